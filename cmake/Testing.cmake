@@ -1,0 +1,46 @@
+# GoogleTest for both builds: the host's packaged library natively, Debian's
+# googletest sources built with the cross compiler for Windows.
+include(CTest)
+include(GoogleTest)
+
+option(VANTORIX_UNIT_TESTS "Register the ordinary tests" ON)
+set(VANTORIX_TEST_PREFIX "" CACHE STRING "Prefix of this build's test names, so that builds can share one ctest run")
+
+option(VANTORIX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(VANTORIX_SANITIZE AND NOT MSVC)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+# Windows programs need no DLL beyond those that Windows ships, and the same
+# sources give the same bytes.
+function(vantorix_windows_link target)
+  if(WIN32 AND NOT MSVC)
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
+                        -Wl,--no-insert-timestamp -Wl,--dynamicbase -Wl,--nxcompat)
+  endif()
+endfunction()
+
+# A GoogleTest program registered case by case with ctest.
+function(vantorix_add_gtest target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+  vantorix_windows_link(${target})
+  if(CMAKE_CROSSCOMPILING)
+    # Listing the cases would start Wine at build time; one ctest entry per program instead.
+    add_test(NAME ${VANTORIX_TEST_PREFIX}${target} COMMAND ${target})
+    set_tests_properties(${VANTORIX_TEST_PREFIX}${target} PROPERTIES LABELS "${ARG_LABELS}")
+  else()
+    gtest_discover_tests(${target} TEST_PREFIX "${VANTORIX_TEST_PREFIX}" PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <stdexcept>
+
+#include "RandomSource.h"
+
+namespace draw {
+
+// A floating-point condition (invalid operation, division by zero, overflow)
+// raised while a random value became a number.
+class DrawFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// floor(u * m) + 1, in double precision where both steps are exact.
+double NumberFromUnit(float u, int m);
+
+// One value from the source as a whole number 1..m; throws DrawFailure.
+float DrawNumber(RandomSource& source, int m);
+
+}  // namespace draw

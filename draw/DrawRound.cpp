@@ -1,0 +1,46 @@
+#include "DrawRound.h"
+
+#include <algorithm>
+
+#include "BallText.h"
+#include "DrawNumber.h"
+
+namespace draw {
+
+namespace {
+
+bool RepeatsEarlier(const DrawResult& result, int position) {
+    const auto begin = result.reds.begin();
+    return std::find(begin, begin + position, result.reds[position]) != begin + position;
+}
+
+std::int16_t RankOf(const DrawResult& result, int position) {
+    const float red = result.reds[position];
+    return static_cast<std::int16_t>(
+        std::count_if(result.reds.begin(), result.reds.end(), [red](float other) { return red > other; }));
+}
+
+bool Matches(const DrawResult& result, const Combination& combination) {
+    return result.reds == combination.reds && result.blue == combination.blue;
+}
+
+}  // namespace
+
+DrawResult DrawRound(RandomSource& source) {
+    DrawResult result;
+    for (int position = 0; position < kRedCount; ++position) {
+        do {
+            result.reds[position] = DrawNumber(source, kRedRange);
+        } while (RepeatsEarlier(result, position));
+    }
+    for (int position = 0; position < kRedCount; ++position) {
+        result.ranks[position] = RankOf(result, position);
+        result.redTexts[position] = BallText(static_cast<int>(result.reds[position]));
+    }
+    result.blue = DrawNumber(source, kBlueRange);
+    result.blueText = BallText(static_cast<int>(result.blue));
+    result.isJackpot = Matches(result, JackpotCombination);
+    return result;
+}
+
+}  // namespace draw

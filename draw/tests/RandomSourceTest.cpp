@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "DrawRound.h"
+#include "RandomSource.h"
+
+namespace {
+
+TEST(RandomSource, ValuesStayOnTheGridBelowOne) {
+    draw::RandomSource source;
+    source.SeedFromClock();
+    float smallest = 1, largest = 0;
+    for (int i = 0; i < 1'000'000; ++i) {
+        const float u = source.NextUnit();
+        ASSERT_GE(u, 0.0f);
+        ASSERT_LT(u, 1.0f);
+        const float scaled = u * 0x1p24f;
+        ASSERT_EQ(scaled, std::floor(scaled)) << "off the 2^-24 grid: " << u;
+        smallest = std::min(smallest, u);
+        largest = std::max(largest, u);
+    }
+    EXPECT_LT(smallest, 0.001f);
+    EXPECT_GT(largest, 0.999f);
+}
+
+TEST(RandomSource, DrawsContinueOneSequence) {
+    // Two draws from one source equal the first two draws of a twin seeded alike.
+    draw::RandomSource once, twin;
+    once.SeedWith(7);
+    twin.SeedWith(7);
+    const auto first = draw::DrawRound(once);
+    const auto second = draw::DrawRound(once);
+    EXPECT_EQ(draw::DrawRound(twin).reds, first.reds);
+    EXPECT_EQ(draw::DrawRound(twin).reds, second.reds);
+    EXPECT_NE(first.reds, second.reds);
+}
+
+TEST(RandomSource, ClockSeedsDifferBetweenStarts) {
+    std::set<float> firsts;
+    for (int i = 0; i < 20; ++i) {
+        draw::RandomSource source;
+        source.SeedFromClock();
+        firsts.insert(source.NextUnit());
+    }
+    EXPECT_GT(firsts.size(), 15u);
+}
+
+TEST(DrawRound, EveryDrawIsValid) {
+    draw::RandomSource source;
+    source.SeedWith(2026);
+    for (int n = 0; n < 100'000; ++n) {
+        const auto result = draw::DrawRound(source);
+        std::set<float> reds(result.reds.begin(), result.reds.end());
+        ASSERT_EQ(reds.size(), 6u);
+        ASSERT_GE(*reds.begin(), 1);
+        ASSERT_LE(*reds.rbegin(), 33);
+        std::set<int> ranks(result.ranks.begin(), result.ranks.end());
+        ASSERT_EQ(ranks, (std::set<int>{0, 1, 2, 3, 4, 5}));
+        ASSERT_GE(result.blue, 1);
+        ASSERT_LE(result.blue, 16);
+        ASSERT_EQ(result.blueText.size(), 2u);
+    }
+}
+
+}  // namespace
