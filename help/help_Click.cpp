@@ -1,0 +1,68 @@
+#include <windows.h>
+
+#include <string>
+
+#include "Handles.h"
+#include "Help.h"
+#include "HelpPageAddress.h"
+#include "HelpTexts.h"
+#include "Win32Error.h"
+
+namespace help {
+
+namespace {
+
+constexpr WORD kShowNormalActivated = SW_SHOWNORMAL;  // 1
+
+// The variable's value, looked up as the platform does (any case), at any
+// length; empty when it is not set.
+std::wstring EnvironmentValue(const wchar_t* name) {
+    std::wstring value(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+        if (length == 0) return {};
+        if (length < value.size()) {
+            value.resize(length);
+            return value;
+        }
+        value.resize(length);  // too small: length counts the terminating zero
+    }
+}
+
+// Starts the program without waiting for it. Naming it as the application as
+// well as in the command line means nothing but that file can start.
+bool StartDetached(const std::wstring& program, std::wstring commandLine, DWORD& error) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = kShowNormalActivated;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        error = GetLastError();
+        return false;
+    }
+    window::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
+    return true;
+}
+
+}  // namespace
+
+std::wstring BrowserPath(const std::wstring& programFiles) { return programFiles + texts::kBrowserBelowProgramFiles; }
+
+std::wstring BrowserCommandLine(const std::wstring& browserPath, const std::wstring& address) {
+    return L"\"" + browserPath + L"\" " + address;
+}
+
+void help_Click(HWND form) {
+    const std::wstring address = HelpPageAddress;
+    const std::wstring browser = BrowserPath(EnvironmentValue(texts::kProgramFilesVariable));
+    DWORD error = 0;
+    if (StartDetached(browser, BrowserCommandLine(browser, address), error)) return;
+    // A missing browser is common; the program goes on after saying so.
+    const std::wstring text = std::wstring(texts::kBrowserFailure) + L"\n\n" + texts::kBrowserLabel + browser + L"\n" +
+                              texts::kAddressLabel + address + L"\n\n" + window::SystemErrorText(error);
+    MessageBoxW(form, text.c_str(), texts::kFailureTitle, MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace help

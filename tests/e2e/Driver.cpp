@@ -1,0 +1,216 @@
+#include "Driver.h"
+
+#include <stdexcept>
+#include <thread>
+
+#include "Layout.h"
+
+namespace e2e {
+
+std::wstring WindowsPath(const std::string& path) {
+    std::wstring result = path.size() && path[0] == '/' ? L"Z:" : L"";
+    for (char c : path) result += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return result;
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t buffer[512] = {};
+    SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, nullptr);
+    return buffer;
+}
+
+Pixels CaptureScreen(RECT r) {
+    Pixels pixels;
+    pixels.width = r.right - r.left;
+    pixels.height = r.bottom - r.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixels.width;
+    info.bmiHeader.biHeight = -pixels.height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const auto* words = static_cast<const std::uint32_t*>(bits);
+    pixels.rgb.assign(words, words + pixels.width * pixels.height);
+    for (auto& p : pixels.rgb) p &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(dib);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+Pixels LoadBitmapFile(const std::wstring& path) {
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    if (!bitmap) throw std::runtime_error("cannot load the background picture");
+    DIBSECTION section{};
+    GetObjectW(bitmap, sizeof section, &section);
+    Pixels pixels;
+    pixels.width = section.dsBm.bmWidth;
+    pixels.height = section.dsBm.bmHeight;
+    const auto* bytes = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+    const int stride = section.dsBm.bmWidthBytes;
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint8_t* row = bytes + (pixels.height - 1 - y) * stride;  // bottom-up
+        for (int x = 0; x < pixels.width; ++x)
+            pixels.rgb.push_back(row[x * 3 + 2] << 16 | row[x * 3 + 1] << 8 | row[x * 3]);
+    }
+    DeleteObject(bitmap);
+    return pixels;
+}
+
+HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title) {
+    struct Search {
+        DWORD processId;
+        const wchar_t* className;
+        const wchar_t* title;
+        HWND found;
+    } search{processId, className, title, nullptr};
+    struct Visit {
+        static BOOL CALLBACK Window(HWND window, LPARAM parameter) {
+            auto& s = *reinterpret_cast<Search*>(parameter);  // NOLINT
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (owner == s.processId && IsWindowVisible(window) && std::wstring(name) == s.className &&
+                (!s.title || WindowText(window) == s.title)) {
+                s.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    };
+    EnumWindows(&Visit::Window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+App::App(const Environment& environment, const std::vector<std::wstring>& unset) {
+    // The child inherits this process's environment, changed for the test.
+    for (const auto& [name, value] : environment) SetEnvironmentVariableW(name.c_str(), value.c_str());
+    for (const auto& name : unset) SetEnvironmentVariableW(name.c_str(), nullptr);
+
+    const std::wstring exe = WindowsPath(VANTORIX_EXE);
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process_))
+        throw std::runtime_error("cannot start Vantorix.exe");
+    WaitFor([this] {
+        form_ = FindProcessWindow(process_.dwProcessId, window::layout::kClassName);
+        return form_ != nullptr;
+    });
+    if (!form_) throw std::runtime_error("Vantorix.exe showed no window");
+    WaitForInputIdle(process_.hProcess, 5000);
+}
+
+App::~App() {
+    if (Running()) {
+        PostMessageW(form_, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 99);
+    }
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+}
+
+std::vector<std::wstring> App::RedTexts() const {
+    std::vector<std::wstring> texts;
+    for (int k = 0; k < window::layout::kRedFieldCount; ++k)
+        texts.push_back(WindowText(Control(window::layout::kLabel1FirstId + k)));
+    return texts;
+}
+
+std::wstring App::BlueText() const { return WindowText(Control(window::layout::kLabel2Id)); }
+
+POINT App::ClientToScreenPoint(int x, int y) const {
+    POINT point{x, y};
+    ClientToScreen(form_, &point);
+    return point;
+}
+
+RECT App::ClientOnScreen() const {
+    const POINT origin = ClientToScreenPoint(0, 0);
+    return {origin.x, origin.y, origin.x + window::layout::kClientWidth, origin.y + window::layout::kClientHeight};
+}
+
+Pixels App::CaptureClient() const {
+    GdiFlush();
+    std::this_thread::sleep_for(100ms);  // let the X server finish drawing
+    return CaptureScreen(ClientOnScreen());
+}
+
+void App::RepaintAll() const {
+    RedrawWindow(form_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    std::this_thread::sleep_for(200ms);
+}
+
+void App::Activate() const {
+    // Without a window manager the X keyboard focus follows the pointer, and
+    // only a pointer that enters the window moves it there.
+    const POINT outside = ClientToScreenPoint(-40, -40);
+    SetCursorPos(outside.x, outside.y);
+    Sleep(20);
+    const POINT inside = ClientToScreenPoint(window::layout::kClientWidth - 4, window::layout::kClientHeight - 2);
+    SetCursorPos(inside.x, inside.y);
+    SetForegroundWindow(form_);
+    WaitFor([this] { return GetForegroundWindow() == form_; }, 2s);
+}
+
+void App::PressKeys(std::initializer_list<WORD> held, WORD key) const {
+    Activate();
+    std::vector<INPUT> inputs;
+    const auto add = [&inputs](WORD vk, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    for (WORD h : held) add(h, 0);
+    add(key, 0);
+    add(key, KEYEVENTF_KEYUP);
+    for (auto h = std::rbegin(held); h != std::rend(held); ++h) add(*h, KEYEVENTF_KEYUP);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void App::PressKey(WORD key) const { PressKeys({}, key); }
+
+void App::MouseDown(int clientX, int clientY, DWORD downFlag, DWORD upFlag) const {
+    Activate();
+    const POINT point = ClientToScreenPoint(clientX, clientY);
+    SetCursorPos(point.x, point.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = downFlag;
+    inputs[1].mi.dwFlags = upFlag;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+bool App::Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+
+DWORD App::WaitForExit(std::chrono::milliseconds timeout) const {
+    if (WaitForSingleObject(process_.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
+        return STILL_ACTIVE;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+}
+
+}  // namespace e2e

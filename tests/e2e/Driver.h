@@ -1,0 +1,70 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// Drives the real Vantorix.exe from a second process, as a user would: keys
+// and mouse through SendInput, texts through WM_GETTEXT, pixels from the screen.
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// A Windows path for a path that the build gave in Unix form (Wine's Z: drive).
+std::wstring WindowsPath(const std::string& path);
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
+
+std::wstring WindowText(HWND window);
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgb;  // 0x00RRGGBB, row by row from the top
+    std::uint32_t at(int x, int y) const { return rgb[y * width + x]; }
+    bool operator==(const Pixels&) const = default;
+};
+
+Pixels CaptureScreen(RECT screenRect);
+Pixels LoadBitmapFile(const std::wstring& path);
+
+// One running Vantorix.exe and its window.
+class App {
+public:
+    // Environment changes for the new process: name -> value, or absent to unset.
+    using Environment = std::map<std::wstring, std::wstring>;
+    explicit App(const Environment& environment = {}, const std::vector<std::wstring>& unset = {});
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+    ~App();
+
+    HWND form() const { return form_; }
+    HWND Control(int id) const { return GetDlgItem(form_, id); }
+    std::vector<std::wstring> RedTexts() const;
+    std::wstring BlueText() const;
+    RECT ClientOnScreen() const;
+    POINT ClientToScreenPoint(int x, int y) const;
+    Pixels CaptureClient() const;
+    void RepaintAll() const;
+
+    void PressKey(WORD key) const;
+    void PressKeys(std::initializer_list<WORD> held, WORD key) const;
+    void MouseDown(int clientX, int clientY, DWORD downFlag, DWORD upFlag) const;
+
+    bool Running() const;
+    DWORD WaitForExit(std::chrono::milliseconds timeout = 10s) const;
+
+private:
+    void Activate() const;
+    PROCESS_INFORMATION process_{};
+    HWND form_ = nullptr;
+};
+
+// A visible top-level window of the given class owned by the process, or null.
+HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title = nullptr);
+
+}  // namespace e2e

@@ -1,0 +1,186 @@
+// The real Vantorix.exe under Wine: its window as designed, draws by key, and
+// a screen that shows nothing but the picture and the numbers.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "Layout.h"
+
+namespace {
+
+using namespace window::layout;
+using e2e::App;
+using namespace std::chrono_literals;
+
+// The red fields read by index must be six different numbers, ascending.
+void ExpectValidDraw(const std::vector<std::wstring>& reds, const std::wstring& blue) {
+    ASSERT_EQ(reds.size(), 6u);
+    for (size_t k = 0; k < reds.size(); ++k) {
+        ASSERT_EQ(reds[k].size(), 2u) << "Label1(" << k << ")";
+        const int number = std::stoi(reds[k]);
+        EXPECT_GE(number, 1);
+        EXPECT_LE(number, 33);
+        if (k > 0) {
+            EXPECT_LT(std::stoi(reds[k - 1]), number) << "Label1(" << k << ") is not above Label1(" << k - 1 << ")";
+        }
+    }
+    ASSERT_EQ(blue.size(), 2u);
+    EXPECT_GE(std::stoi(blue), 1);
+    EXPECT_LE(std::stoi(blue), 16);
+}
+
+std::vector<RECT> FieldRects() {
+    std::vector<RECT> rects;
+    const auto add = [&rects](const Box& b) {
+        rects.push_back({Px(b.left), Px(b.top), Px(b.left) + Px(b.width), Px(b.top) + Px(b.height)});
+    };
+    for (const Box& box : kLabel1) add(box);
+    add(kLabel2);
+    return rects;
+}
+
+bool InAnyField(int x, int y) {
+    for (const RECT& r : FieldRects())
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+    return false;
+}
+
+e2e::Pixels Background() {
+    const e2e::Pixels full = e2e::LoadBitmapFile(e2e::WindowsPath(VANTORIX_BACKGROUND_BMP));
+    e2e::Pixels client;
+    client.width = kClientWidth;
+    client.height = kClientHeight;
+    for (int y = 0; y < kClientHeight; ++y)
+        for (int x = 0; x < kClientWidth; ++x) client.rgb.push_back(full.at(x, y));
+    return client;
+}
+
+bool Drawn(const App& app) { return !app.BlueText().empty(); }
+
+TEST(Window, ShowsAsDesigned) {
+    App app;
+    HWND form = app.form();
+    EXPECT_EQ(e2e::WindowText(form), L"Vantorix");
+
+    const LONG style = GetWindowLongW(form, GWL_STYLE);
+    EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) << std::hex << style;
+    const LONG exStyle = GetWindowLongW(form, GWL_EXSTYLE);
+    EXPECT_TRUE(exStyle & WS_EX_APPWINDOW);  // in the taskbar
+    EXPECT_FALSE(exStyle & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindow(form, GW_OWNER), nullptr);
+    EXPECT_EQ(GetMenu(form), nullptr);
+
+    RECT client{};
+    GetClientRect(form, &client);
+    EXPECT_EQ(client.right, 259);
+    EXPECT_EQ(client.bottom, 108);
+    EXPECT_EQ(app.ClientToScreenPoint(0, 0).x, kDesignedClientLeft);
+    EXPECT_EQ(app.ClientToScreenPoint(0, 0).y, kDesignedClientTop);
+
+    HWND button = app.Control(kCommand1Id);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(e2e::WindowText(button), L"开奖");
+    RECT buttonRect{};
+    GetWindowRect(button, &buttonRect);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&buttonRect), 2);
+    EXPECT_GE(buttonRect.top, client.bottom) << "the draw button must lie below the client area";
+
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &thread);
+    EXPECT_EQ(thread.hwndFocus, button);
+
+    const std::vector<RECT> fields = FieldRects();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        HWND field = app.Control(i < 6 ? kLabel1FirstId + static_cast<int>(i) : kLabel2Id);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(e2e::WindowText(field), L"") << "field " << i << " must start empty";
+        RECT r{};
+        GetWindowRect(field, &r);
+        MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, fields[i].left);
+        EXPECT_EQ(r.top, fields[i].top);
+        EXPECT_EQ(r.right, fields[i].right);
+        EXPECT_EQ(r.bottom, fields[i].bottom);
+    }
+
+    // Nothing but the picture: no button, no menu bar, no stale field caption.
+    EXPECT_EQ(app.CaptureClient(), Background());
+}
+
+TEST(Window, EnterAndSpaceEachDraw) {
+    App app;
+    std::wstring previous;
+    int step = 0;
+    for (const WORD key : {VK_RETURN, VK_SPACE, VK_RETURN, VK_SPACE, VK_TAB, VK_RETURN}) {
+        ++step;
+        app.PressKey(key);
+        if (key == VK_TAB) continue;
+        ASSERT_TRUE(e2e::WaitFor([&] {
+            std::wstring now = app.BlueText();
+            for (const auto& red : app.RedTexts()) now += L"," + red;
+            return !app.BlueText().empty() && now != previous;
+        })) << "key "
+            << key << " made no draw at step " << step;
+        previous = app.BlueText();
+        for (const auto& red : app.RedTexts()) previous += L"," + red;
+        ExpectValidDraw(app.RedTexts(), app.BlueText());
+    }
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(app.form(), nullptr), &thread);
+    EXPECT_EQ(thread.hwndFocus, app.Control(kCommand1Id)) << "Tab must leave the focus on the draw button";
+}
+
+TEST(Window, DrawsLeaveNoTrace) {
+    App app;
+    const e2e::Pixels background = Background();
+    for (int draw = 0; draw < 40; ++draw) app.PressKey(VK_RETURN);
+    ASSERT_TRUE(e2e::WaitFor([&] { return Drawn(app); }));
+    const e2e::Pixels afterDraws = app.CaptureClient();
+    app.RepaintAll();
+    EXPECT_EQ(afterDraws, app.CaptureClient()) << "the screen after many draws differs from a full repaint";
+
+    // Outside the fields the picture shows pixel for pixel; inside, the only
+    // other pixels are the white digits, blended toward white at their edges.
+    const auto towardWhite = [](std::uint32_t shown, std::uint32_t ground) {
+        for (int shift : {0, 8, 16})
+            if (((shown >> shift) & 0xFF) < ((ground >> shift) & 0xFF)) return false;
+        return true;
+    };
+    int digitPixels = 0;
+    for (int y = 0; y < kClientHeight; ++y) {
+        for (int x = 0; x < kClientWidth; ++x) {
+            if (afterDraws.at(x, y) == background.at(x, y)) continue;
+            ASSERT_TRUE(InAnyField(x, y)) << "changed pixel outside the fields at " << x << "," << y;
+            ASSERT_TRUE(towardWhite(afterDraws.at(x, y), background.at(x, y)))
+                << "not a white digit at " << x << "," << y;
+            digitPixels += afterDraws.at(x, y) == 0xFFFFFFu;
+        }
+    }
+    EXPECT_GT(digitPixels, 7 * 20) << "the numbers are not on screen";
+}
+
+TEST(Window, LeftClickDoesNothingAndClosingEnds) {
+    App app;
+    const e2e::Pixels before = app.CaptureClient();
+    for (const POINT p : {POINT{120, 20}, POINT{20, 80}, POINT{40, 104}, POINT{245, 85}}) {
+        app.MouseDown(p.x, p.y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+        Sleep(150);
+    }
+    EXPECT_EQ(app.BlueText(), L"");
+    EXPECT_EQ(e2e::FindProcessWindow(GetWindowThreadProcessId(app.form(), nullptr), L"#32768"), nullptr);
+    EXPECT_EQ(app.CaptureClient(), before);
+
+    app.PressKey(VK_RETURN);
+    ASSERT_TRUE(e2e::WaitFor([&] { return Drawn(app); }));
+    PostMessageW(app.form(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.WaitForExit(5s), 0u) << "closing the window must end the program at once";
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <exception>
+
+namespace window {
+
+// The one place that reports a failure no handler trapped: a message box that
+// names it. Returns the exit code the program then ends with.
+int ReportUnhandledFailure(const std::exception_ptr& failure);
+
+constexpr int kExitCodeUnhandledFailure = 3;
+
+}  // namespace window

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <exception>
+#include <string>
+
+#include "Handles.h"
+#include "Layout.h"
+#include "RandomSource.h"
+
+namespace window {
+
+// The program's one window: banner and balls as background, seven number
+// fields, the hidden draw button and the pop-up menu. One object per window;
+// it must outlive the window it creates.
+class Form1 {
+public:
+    // Creating the object runs Form_Initialize.
+    Form1(HINSTANCE instance, draw::RandomSource& source);
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+    ~Form1();
+
+    // Loads the window (its controls, then Form_Load), shows it and runs the
+    // event loop until it closes. Rethrows a failure that no handler trapped.
+    int Run(int showCommand);
+
+    // The steps of Run, for tests that drive the window from inside.
+    void Load();
+    void Show(int showCommand);
+    void RethrowFailure();
+
+    HWND hwnd() const { return hwnd_; }
+    HWND Label1(int index) const;
+    HWND Label2() const { return label2_; }
+    HWND Command1() const { return command1_; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void Fail(std::exception_ptr failure);
+
+    void Form_Initialize();
+    void Form_Load();
+    void Command1_Click();
+
+    void SetIcons();
+    void CreateControls();
+    void OnPaint();
+    LRESULT OnCtlColorStatic(HDC dc, HWND field);
+    void OnCommand(int id, int code);
+    void OnMouseDown(short button, WPARAM keys, LPARAM point);
+    void OnSetFocus();
+
+    HINSTANCE instance_;
+    draw::RandomSource& source_;
+    HWND hwnd_ = nullptr;
+    HWND command1_ = nullptr;
+    std::array<HWND, layout::kRedFieldCount> label1_{};
+    HWND label2_ = nullptr;
+    UniqueGdi<HBITMAP> background_;
+    UniqueGdi<HBRUSH> backgroundBrush_;  // paints the picture behind each field's text
+    UniqueGdi<HFONT> fieldFont_;
+    UniqueMenu menuBar_;  // never attached: its menu `about` is used as a pop-up only
+    std::exception_ptr failure_;
+};
+
+}  // namespace window

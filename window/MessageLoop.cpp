@@ -1,0 +1,19 @@
+#include "MessageLoop.h"
+
+#include "Win32Error.h"
+
+namespace window {
+
+int RunMessageLoop(HWND form) {
+    MSG message{};
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) return static_cast<int>(message.wParam);
+        if (got == -1) ThrowLastError("GetMessage");
+        if (form && IsWindow(form) && IsDialogMessageW(form, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+}  // namespace window
