@@ -23,10 +23,13 @@ endif()
 
 # Windows programs need no DLL beyond those that Windows ships, and the same
 # sources give the same bytes.
+if(WIN32 AND NOT MSVC)
+  add_compile_options(-ffunction-sections -fdata-sections)
+endif()
 function(vantorix_windows_link target)
   if(WIN32 AND NOT MSVC)
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
-                        -Wl,--no-insert-timestamp -Wl,--dynamicbase -Wl,--nxcompat)
+                        -Wl,--no-insert-timestamp -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-seh -Wl,--gc-sections -s)
   endif()
 endfunction()
 

@@ -255,7 +255,7 @@ void Form1::OnMouseDown(short button, WPARAM keys, LPARAM point) {
     using namespace help::mouse;
     const short shift = static_cast<short>(((keys & MK_SHIFT) ? kShiftKey : 0) | ((keys & MK_CONTROL) ? kCtrlKey : 0) |
                                            (GetKeyState(VK_MENU) < 0 ? kAltKey : 0));
-    help::Form_MouseDown(hwnd_, GetSubMenu(menuBar_.get(), 0), button, shift, GET_X_LPARAM(point), GET_Y_LPARAM(point));
+    help::Form_MouseDown(hwnd_, GetSubMenu(MenuBar(), 0), button, shift, GET_X_LPARAM(point), GET_Y_LPARAM(point));
 }
 
 void Form1::OnSetFocus() {

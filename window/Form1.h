@@ -36,6 +36,7 @@ public:
     HWND Label1(int index) const;
     HWND Label2() const { return label2_; }
     HWND Command1() const { return command1_; }
+    HMENU MenuBar() const { return menuBar_.get(); }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -13,15 +13,6 @@ std::wstring WindowsPath(const std::string& path) {
     return result;
 }
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
 std::wstring WindowText(HWND window) {
     wchar_t buffer[512] = {};
     SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, nullptr);
@@ -101,7 +92,7 @@ HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t*
     return search.found;
 }
 
-App::App(const Environment& environment, const std::vector<std::wstring>& unset) {
+App::App(const Environment& environment, const std::vector<std::wstring>& unset, const std::wstring& workingFolder) {
     // The child inherits this process's environment, changed for the test.
     for (const auto& [name, value] : environment) SetEnvironmentVariableW(name.c_str(), value.c_str());
     for (const auto& name : unset) SetEnvironmentVariableW(name.c_str(), nullptr);
@@ -110,8 +101,8 @@ App::App(const Environment& environment, const std::vector<std::wstring>& unset)
     std::wstring commandLine = L"\"" + exe + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process_))
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process_))
         throw std::runtime_error("cannot start Vantorix.exe");
     WaitFor([this] {
         form_ = FindProcessWindow(process_.dwProcessId, window::layout::kClassName);
@@ -167,40 +158,60 @@ void App::Activate() const {
     const POINT outside = ClientToScreenPoint(-40, -40);
     SetCursorPos(outside.x, outside.y);
     Sleep(20);
-    const POINT inside = ClientToScreenPoint(window::layout::kClientWidth - 4, window::layout::kClientHeight - 2);
+    const POINT inside = ClientToScreenPoint(130, window::layout::kClientHeight - 1);  // below the fields
     SetCursorPos(inside.x, inside.y);
     SetForegroundWindow(form_);
     WaitFor([this] { return GetForegroundWindow() == form_; }, 2s);
 }
 
-void App::PressKeys(std::initializer_list<WORD> held, WORD key) const {
-    Activate();
-    std::vector<INPUT> inputs;
-    const auto add = [&inputs](WORD vk, DWORD flags) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.dwFlags = flags;
-        inputs.push_back(input);
-    };
-    for (WORD h : held) add(h, 0);
-    add(key, 0);
-    add(key, KEYEVENTF_KEYUP);
-    for (auto h = std::rbegin(held); h != std::rend(held); ++h) add(*h, KEYEVENTF_KEYUP);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+namespace {
+
+INPUT Key(WORD vk, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = flags;
+    return input;
 }
 
-void App::PressKey(WORD key) const { PressKeys({}, key); }
+void Send(std::vector<INPUT> inputs) { SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
 
-void App::MouseDown(int clientX, int clientY, DWORD downFlag, DWORD upFlag) const {
+}  // namespace
+
+void App::Type(std::initializer_list<WORD> keys) const {
+    for (WORD key : keys) {
+        Send({Key(key, 0), Key(key, KEYEVENTF_KEYUP)});
+        Sleep(50);
+    }
+}
+
+void App::PressKey(WORD key) const {
+    Activate();
+    Send({Key(key, 0), Key(key, KEYEVENTF_KEYUP)});
+}
+
+void App::MouseDown(int clientX, int clientY, DWORD downFlag, DWORD upFlag, std::initializer_list<WORD> held) const {
     Activate();
     const POINT point = ClientToScreenPoint(clientX, clientY);
     SetCursorPos(point.x, point.y);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = downFlag;
-    inputs[1].mi.dwFlags = upFlag;
-    SendInput(2, inputs, sizeof(INPUT));
+    Sleep(50);  // the pointer must be there before the press
+    std::vector<INPUT> inputs;
+    for (WORD h : held) inputs.push_back(Key(h, 0));
+    INPUT button{};
+    button.type = INPUT_MOUSE;
+    button.mi.dwFlags = downFlag;
+    inputs.push_back(button);
+    Send(inputs);
+    // A menu opens on the press; the release must reach it once it is open.
+    Sleep(200);
+    button.mi.dwFlags = upFlag;
+    Send({button});
+}
+
+void App::ReleaseKeys(std::initializer_list<WORD> held) const {
+    std::vector<INPUT> inputs;
+    for (WORD h : held) inputs.push_back(Key(h, KEYEVENTF_KEYUP));
+    Send(inputs);
 }
 
 bool App::Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }

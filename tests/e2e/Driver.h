@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "WaitFor.h"
+
 // Drives the real Vantorix.exe from a second process, as a user would: keys
 // and mouse through SendInput, texts through WM_GETTEXT, pixels from the screen.
 namespace e2e {
@@ -18,7 +20,7 @@ using namespace std::chrono_literals;
 // A Windows path for a path that the build gave in Unix form (Wine's Z: drive).
 std::wstring WindowsPath(const std::string& path);
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
+using testing_support::WaitFor;
 
 std::wstring WindowText(HWND window);
 
@@ -37,7 +39,8 @@ class App {
 public:
     // Environment changes for the new process: name -> value, or absent to unset.
     using Environment = std::map<std::wstring, std::wstring>;
-    explicit App(const Environment& environment = {}, const std::vector<std::wstring>& unset = {});
+    explicit App(const Environment& environment = {}, const std::vector<std::wstring>& unset = {},
+                 const std::wstring& workingFolder = {});
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     ~App();
@@ -51,9 +54,16 @@ public:
     Pixels CaptureClient() const;
     void RepaintAll() const;
 
+    // Keys to the window, activated first; Type sends them as they are, to an
+    // open menu or message box.
     void PressKey(WORD key) const;
-    void PressKeys(std::initializer_list<WORD> held, WORD key) const;
-    void MouseDown(int clientX, int clientY, DWORD downFlag, DWORD upFlag) const;
+    void Type(std::initializer_list<WORD> keys) const;
+    // A press and release of one mouse button at a client point, with keys
+    // held down first. They stay down until ReleaseKeys: a lone Alt release
+    // while a menu is open would put the window into menu mode.
+    void MouseDown(int clientX, int clientY, DWORD downFlag, DWORD upFlag, std::initializer_list<WORD> held = {}) const;
+    void ReleaseKeys(std::initializer_list<WORD> held) const;
+    DWORD processId() const { return process_.dwProcessId; }
 
     bool Running() const;
     DWORD WaitForExit(std::chrono::milliseconds timeout = 10s) const;

@@ -38,3 +38,22 @@ vantorix_start_xvfb() {
   done
   export DISPLAY=":$(cat "$dir/display")"
 }
+
+# A throw-away copy of the ready prefix in a new folder, with its own virtual
+# display unless VANTORIX_USE_DISPLAY=1; removed again when the shell exits.
+# Sets WINEPREFIX, DISPLAY and VANTORIX_SANDBOX.
+vantorix_wine_sandbox() {
+  VANTORIX_SANDBOX=$(mktemp -d "${TMPDIR:-/tmp}/vantorix-wine.XXXXXX")
+  VANTORIX_XVFB_PID=
+  trap vantorix_wine_sandbox_cleanup EXIT
+  vantorix_wine_template
+  cp -a "$VANTORIX_WINE_TEMPLATE" "$VANTORIX_SANDBOX/prefix"
+  export WINEPREFIX="$VANTORIX_SANDBOX/prefix"
+  [ "${VANTORIX_USE_DISPLAY:-}" = 1 ] || vantorix_start_xvfb "$VANTORIX_SANDBOX"
+}
+
+vantorix_wine_sandbox_cleanup() {
+  wineserver -k 2>/dev/null || true
+  [ -n "$VANTORIX_XVFB_PID" ] && kill "$VANTORIX_XVFB_PID" 2>/dev/null || true
+  rm -rf "$VANTORIX_SANDBOX"
+}

@@ -1,0 +1,230 @@
+// Reads the built Vantorix.exe as Windows sees it: the PE header, what it
+// imports, and each of its resources checked against the design.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ResourceIds.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::wstring WindowsPath(const std::string& path) {
+    std::wstring result = path.size() && path[0] == '/' ? L"Z:" : L"";
+    for (char c : path) result += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return result;
+}
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);  // a rooted path: the current drive, Z:
+    return Bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+class Executable : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        image = ReadFile(VANTORIX_EXE);
+        module = LoadLibraryExW(WindowsPath(VANTORIX_EXE).c_str(), nullptr,
+                                LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    }
+    static void TearDownTestSuite() { FreeLibrary(module); }
+
+    static const IMAGE_NT_HEADERS32& Headers() {
+        const auto& dos = *reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
+        return *reinterpret_cast<const IMAGE_NT_HEADERS32*>(image.data() + dos.e_lfanew);
+    }
+
+    // The one language a resource has, and its bytes.
+    static std::map<WORD, Bytes> Resource(LPCWSTR type, LPCWSTR name) {
+        std::map<WORD, Bytes> byLanguage;
+        struct Context {
+            LPCWSTR type, name;
+            std::map<WORD, Bytes>* out;
+        } context{type, name, &byLanguage};
+        struct Visit {
+            static BOOL CALLBACK Language(HMODULE m, LPCWSTR t, LPCWSTR n, WORD language, LONG_PTR parameter) {
+                auto& c = *reinterpret_cast<Context*>(parameter);
+                HRSRC found = FindResourceExW(m, t, n, language);
+                const auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(m, found)));
+                (*c.out)[language] = Bytes(data, data + SizeofResource(m, found));
+                return TRUE;
+            }
+        };
+        EnumResourceLanguagesW(module, type, name, &Visit::Language, reinterpret_cast<LONG_PTR>(&context));
+        return byLanguage;
+    }
+
+    static inline Bytes image;
+    static inline HMODULE module = nullptr;
+};
+
+TEST_F(Executable, IsAHardenedPe32GuiProgramOfItsOwn) {
+    ASSERT_GT(image.size(), 4096u);
+    const IMAGE_NT_HEADERS32& nt = Headers();
+    EXPECT_EQ(nt.Signature, IMAGE_NT_SIGNATURE);
+    EXPECT_EQ(nt.FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
+    EXPECT_EQ(nt.OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
+    EXPECT_EQ(nt.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+    EXPECT_EQ(nt.FileHeader.TimeDateStamp, 0u) << "linked without a time stamp";
+    const WORD flags = nt.OptionalHeader.DllCharacteristics;
+    EXPECT_TRUE(flags & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE);
+    EXPECT_TRUE(flags & IMAGE_DLLCHARACTERISTICS_NX_COMPAT);
+    EXPECT_TRUE(flags & IMAGE_DLLCHARACTERISTICS_NO_SEH);
+    EXPECT_FALSE(nt.FileHeader.Characteristics & IMAGE_FILE_RELOCS_STRIPPED) << "ASLR needs relocations";
+
+    const auto* section = IMAGE_FIRST_SECTION(&nt);
+    std::map<std::string, const IMAGE_SECTION_HEADER*> sections;
+    for (int i = 0; i < nt.FileHeader.NumberOfSections; ++i, ++section) {
+        const std::string name(reinterpret_cast<const char*>(section->Name),
+                               strnlen(reinterpret_cast<const char*>(section->Name), 8));
+        EXPECT_FALSE((section->Characteristics & IMAGE_SCN_MEM_WRITE) &&
+                     (section->Characteristics & IMAGE_SCN_MEM_EXECUTE))
+            << "writable and executable section " << name;
+    }
+
+    // Imports: only DLLs that Windows ships.
+    HMODULE mapped = LoadLibraryExW(WindowsPath(VANTORIX_EXE).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    ASSERT_NE(mapped, nullptr);
+    const auto* base = reinterpret_cast<const std::uint8_t*>(mapped);
+    const auto& loadedNt =
+        *reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const auto& directory = loadedNt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    std::set<std::string> imports;
+    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); entry->Name;
+         ++entry) {
+        std::string name = reinterpret_cast<const char*>(base + entry->Name);
+        for (char& c : name) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        imports.insert(name);
+    }
+    FreeLibrary(mapped);
+    const std::set<std::string> shipped{"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "MSVCRT.DLL", "ADVAPI32.DLL"};
+    for (const std::string& name : imports) EXPECT_TRUE(shipped.count(name)) << "imports " << name;
+}
+
+TEST_F(Executable, HasExactlyTheDesignedResources) {
+    ASSERT_NE(module, nullptr);
+    std::set<std::uintptr_t> types;
+    struct Visit {
+        static BOOL CALLBACK Type(HMODULE, LPWSTR type, LONG_PTR parameter) {
+            reinterpret_cast<std::set<std::uintptr_t>*>(parameter)->insert(
+                IS_INTRESOURCE(type) ? reinterpret_cast<std::uintptr_t>(type) : 0);
+            return TRUE;
+        }
+    };
+    EnumResourceTypesW(module, &Visit::Type, reinterpret_cast<LONG_PTR>(&types));
+    EXPECT_EQ(types, (std::set<std::uintptr_t>{2, 3, 14, 16, 24}));  // bitmap, icon, group, version, manifest
+
+    const Bytes ico = ReadFile(VANTORIX_ICO);
+    const auto icon = Resource(RT_ICON, MAKEINTRESOURCEW(IDI_VANTORIX_IMAGE));
+    ASSERT_EQ(icon.size(), 1u);
+    EXPECT_EQ(icon.begin()->first, 0) << "neutral";
+    EXPECT_EQ(icon.begin()->second.size(), 7336u);
+    EXPECT_EQ(icon.begin()->second, Bytes(ico.begin() + 22, ico.end()));
+
+    const auto group = Resource(RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_VANTORIX));
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_EQ(group.begin()->first, 0);
+    const Bytes expectedGroup{0, 0, 1, 0, 1, 0, 48, 48, 0, 0, 1, 0, 24, 0, 0xA8, 0x1C, 0, 0, 0x31, 0x75};
+    EXPECT_EQ(group.begin()->second, expectedGroup);
+
+    const Bytes bmp = ReadFile(VANTORIX_BMP);
+    const auto bitmap = Resource(RT_BITMAP, MAKEINTRESOURCEW(IDB_BACKGROUND));
+    ASSERT_EQ(bitmap.size(), 1u);
+    EXPECT_EQ(bitmap.begin()->second, Bytes(bmp.begin() + 14, bmp.end()));
+
+    const auto manifest = Resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
+    ASSERT_EQ(manifest.size(), 1u);
+    EXPECT_EQ(manifest.begin()->first, 1033);
+    const Bytes& text = manifest.begin()->second;
+    ASSERT_GE(text.size(), 3u);
+    EXPECT_EQ(Bytes(text.begin(), text.begin() + 3), (Bytes{0xEF, 0xBB, 0xBF})) << "UTF-8 with a byte-order mark";
+    const std::string xml(text.begin(), text.end());
+    EXPECT_NE(xml.find(R"(manifestVersion="1.0")"), std::string::npos);
+    EXPECT_NE(xml.find(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"), std::string::npos);
+    EXPECT_NE(xml.find(R"(publicKeyToken="6595b64144ccf1df")"), std::string::npos);
+    EXPECT_EQ(text, ReadFile(VANTORIX_MANIFEST));
+}
+
+// One node of a version block: key, value bytes, children in file order.
+struct VersionNode {
+    std::wstring key;
+    Bytes value;
+    WORD type = 0;
+    std::vector<VersionNode> children;
+};
+
+VersionNode ParseVersion(const std::uint8_t* at) {
+    const auto word = [&](size_t offset) { return *reinterpret_cast<const WORD*>(at + offset); };
+    VersionNode node;
+    const WORD length = word(0), valueLength = word(2);
+    node.type = word(4);
+    size_t offset = 6;
+    for (; word(offset); offset += 2) node.key += static_cast<wchar_t>(word(offset));
+    offset = (offset + 2 + 3) & ~size_t{3};
+    const size_t valueBytes = node.type == 1 ? valueLength * 2 : valueLength;
+    node.value.assign(at + offset, at + offset + valueBytes);
+    offset = (offset + valueBytes + 3) & ~size_t{3};
+    while (offset < length) {
+        node.children.push_back(ParseVersion(at + offset));
+        offset = (offset + *reinterpret_cast<const WORD*>(at + offset) + 3) & ~size_t{3};
+    }
+    return node;
+}
+
+std::wstring StringValue(const VersionNode& node) {
+    std::wstring text(reinterpret_cast<const wchar_t*>(node.value.data()), node.value.size() / 2);
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
+    return text;
+}
+
+TEST_F(Executable, VersionBlockAsDesigned) {
+    const auto version = Resource(RT_VERSION, MAKEINTRESOURCEW(1));
+    ASSERT_EQ(version.size(), 1u);
+    EXPECT_EQ(version.begin()->first, 2052) << "Chinese (PRC)";
+    const VersionNode root = ParseVersion(version.begin()->second.data());
+    EXPECT_EQ(root.key, L"VS_VERSION_INFO");
+    ASSERT_EQ(root.value.size(), sizeof(VS_FIXEDFILEINFO));
+    VS_FIXEDFILEINFO fixed;
+    std::memcpy(&fixed, root.value.data(), sizeof fixed);
+    EXPECT_EQ(fixed.dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed.dwFileVersionLS, 0x00000002u);
+    EXPECT_EQ(fixed.dwProductVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed.dwProductVersionLS, 0x00000002u);
+    EXPECT_EQ(fixed.dwFileFlagsMask, 0u);
+    EXPECT_EQ(fixed.dwFileFlags, 0u);
+    EXPECT_EQ(fixed.dwFileOS, 4u);
+    EXPECT_EQ(fixed.dwFileType, 1u);
+    EXPECT_EQ(fixed.dwFileSubtype, 0u);
+    EXPECT_EQ(fixed.dwFileDateMS | fixed.dwFileDateLS, 0u);
+
+    std::vector<std::pair<std::wstring, std::wstring>> strings;
+    Bytes translation;
+    for (const VersionNode& child : root.children) {
+        if (child.key == L"StringFileInfo") {
+            ASSERT_EQ(child.children.size(), 1u);
+            EXPECT_EQ(child.children[0].key, L"080404B0");
+            for (const VersionNode& entry : child.children[0].children)
+                strings.push_back({entry.key, StringValue(entry)});
+        }
+        if (child.key == L"VarFileInfo") translation = child.children.at(0).value;
+    }
+    const std::vector<std::pair<std::wstring, std::wstring>> expected{{L"ProductName", L"Vantorix"},
+                                                                      {L"FileVersion", L"1.00.0002"},
+                                                                      {L"ProductVersion", L"1.00.0002"},
+                                                                      {L"InternalName", L"Vantorix"},
+                                                                      {L"OriginalFilename", L"Vantorix.exe"}};
+    EXPECT_EQ(strings, expected);
+    EXPECT_EQ(translation, (Bytes{0x04, 0x08, 0xB0, 0x04}));
+}
+
+}  // namespace

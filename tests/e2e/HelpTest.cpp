@@ -1,0 +1,210 @@
+// The real Vantorix.exe under Wine: the right-button pop-up menu and the
+// browser start, with a stand-in browser placed where "programfiles" points.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "HelpPageAddress.h"
+#include "Layout.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::App;
+
+constexpr wchar_t kBrowserBelow[] = L"\\Internet Explorer\\IEXPLORE.EXE";
+
+HWND OpenMenu(const App& app) { return e2e::FindProcessWindow(app.processId(), L"#32768"); }
+
+bool MenuOpens(const App& app) {
+    return e2e::WaitFor([&] { return OpenMenu(app) != nullptr; }, 2s);
+}
+
+bool NoMenuOpens(const App& app) {
+    Sleep(250);
+    return OpenMenu(app) == nullptr;
+}
+
+void CloseMenu(const App& app) {
+    app.Type({VK_ESCAPE});
+    e2e::WaitFor([&] { return OpenMenu(app) == nullptr; }, 2s);
+}
+
+// A folder of the prefix's drive C: with the stand-in browser in its place.
+class HelpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        root = std::wstring(temp) + L"vantorix help " + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(root.c_str(), nullptr);
+        log = root + L"\\browser.log";
+        DeleteFileW(log.c_str());
+        SetEnvironmentVariableW(L"VANTORIX_BROWSER_LOG", log.c_str());
+    }
+
+    // Puts the stand-in browser at folder + "\Internet Explorer\IEXPLORE.EXE".
+    void PlaceBrowser(const std::wstring& folder) {
+        CreateDirectoryW(folder.c_str(), nullptr);
+        CreateDirectoryW((folder + L"\\Internet Explorer").c_str(), nullptr);
+        ASSERT_TRUE(
+            CopyFileW(e2e::WindowsPath(VANTORIX_STAND_IN_BROWSER).c_str(), (folder + kBrowserBelow).c_str(), FALSE));
+    }
+
+    std::vector<std::wstring> BrowserStarts() const {
+        std::string content;
+        HANDLE file = CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            char buffer[4096];
+            DWORD got = 0;
+            while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) content.append(buffer, got);
+            CloseHandle(file);
+        }
+        std::vector<std::wstring> lines;
+        for (size_t start = 0, end; (end = content.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = content.substr(start, end - start);
+            const int size = MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
+            std::wstring wide(size, L'\0');
+            MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), wide.data(), size);
+            lines.push_back(wide);
+        }
+        return lines;
+    }
+
+    bool WaitForStarts(size_t count) const {
+        return e2e::WaitFor([&] { return BrowserStarts().size() >= count; }, 10s);
+    }
+
+    void ChooseHelp(const App& app) const {
+        app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+        ASSERT_TRUE(MenuOpens(app));
+        app.Type({VK_DOWN, VK_RETURN});
+    }
+
+    std::wstring root, log;
+};
+
+TEST_F(HelpTest, RightPressOutsideTheFieldsOpensTheMenu) {
+    App app;
+    struct Place {
+        int x, y;
+        const char* where;
+    };
+    for (const Place& p : {Place{120, 20, "banner"}, Place{43, 85, "between fields"}, Place{130, 107, "white strip"},
+                           Place{2, 2, "corner"}}) {
+        app.MouseDown(p.x, p.y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+        EXPECT_TRUE(MenuOpens(app)) << p.where;
+        CloseMenu(app);
+    }
+    for (const WORD modifier : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+        app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, {modifier});
+        EXPECT_TRUE(MenuOpens(app)) << "with key " << modifier << " held";
+        CloseMenu(app);
+        app.ReleaseKeys({modifier});
+    }
+
+    EXPECT_TRUE(app.Running());
+}
+
+TEST_F(HelpTest, PressesInsideFieldsAndOtherButtonsOpenNothing) {
+    App app;
+    using namespace window::layout;
+    std::vector<Box> fields(kLabel1.begin(), kLabel1.end());
+    fields.push_back(kLabel2);
+    for (int round = 0; round < 2; ++round) {  // empty fields, then fields with numbers
+        for (const Box& f : fields) {
+            const int left = Px(f.left), top = Px(f.top), right = left + Px(f.width) - 1,
+                      bottom = top + Px(f.height) - 1;
+            for (const POINT p :
+                 {POINT{left, top}, POINT{right, bottom}, POINT{(left + right) / 2, (top + bottom) / 2}}) {
+                app.MouseDown(p.x, p.y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+                EXPECT_TRUE(NoMenuOpens(app)) << "right press at " << p.x << "," << p.y;
+            }
+        }
+        app.PressKey(VK_RETURN);
+        ASSERT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }));
+    }
+    const std::wstring blue = app.BlueText();
+    for (const auto& [down, up] : {std::pair{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+                                   std::pair{MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP}}) {
+        app.MouseDown(120, 20, down, up);
+        EXPECT_TRUE(NoMenuOpens(app));
+    }
+    EXPECT_EQ(app.BlueText(), blue);
+}
+
+TEST_F(HelpTest, ChoosingHelpStartsTheBrowserOnThePage) {
+    const std::wstring programFiles = root + L"\\Program Files";  // with a space, as usual
+    PlaceBrowser(programFiles);
+    App app({{L"programfiles", programFiles}});
+    ChooseHelp(app);
+    ASSERT_TRUE(WaitForStarts(1));
+    const std::wstring expected = L"\"" + programFiles + kBrowserBelow + L"\" " + help::HelpPageAddress;
+    EXPECT_EQ(BrowserStarts(), std::vector<std::wstring>{expected});
+
+    ChooseHelp(app);
+    ASSERT_TRUE(WaitForStarts(2));
+    EXPECT_EQ(BrowserStarts(), (std::vector<std::wstring>{expected, expected})) << "each choice starts one browser";
+    EXPECT_EQ(std::wstring(help::HelpPageAddress).substr(0, 7), L"http://");
+    EXPECT_EQ(std::wstring(help::HelpPageAddress).substr(std::wcslen(help::HelpPageAddress) - 4), L"/ssq");
+}
+
+TEST_F(HelpTest, TrailingBackslashIsPassedOnUnchanged) {
+    const std::wstring programFiles = root + L"\\Programs";
+    PlaceBrowser(programFiles);
+    App app({{L"ProgramFiles", programFiles + L"\\"}});
+    ChooseHelp(app);
+    ASSERT_TRUE(WaitForStarts(1));
+    EXPECT_EQ(BrowserStarts().at(0), L"\"" + programFiles + L"\\" + kBrowserBelow + L"\" " + help::HelpPageAddress);
+}
+
+TEST_F(HelpTest, UnsetProgramFilesStartsFromTheDriveRoot) {
+    // The program runs on drive C: of this test's own Wine prefix.
+    PlaceBrowser(L"C:");
+    App app({}, {L"ProgramFiles"}, L"C:\\");
+    ChooseHelp(app);
+    ASSERT_TRUE(WaitForStarts(1));
+    EXPECT_EQ(BrowserStarts().at(0), std::wstring(L"\"") + kBrowserBelow + L"\" " + help::HelpPageAddress);
+}
+
+TEST_F(HelpTest, MissingBrowserIsReportedAndDrawingGoesOn) {
+    App app({{L"programfiles", root + L"\\nowhere"}});
+    ChooseHelp(app);
+    HWND box = nullptr;
+    ASSERT_TRUE(e2e::WaitFor([&] { return (box = e2e::FindProcessWindow(app.processId(), L"#32770")) != nullptr; }));
+    const std::wstring text = e2e::WindowText(GetDlgItem(box, 0xFFFF));
+    EXPECT_NE(text.find(L"无法打开使用说明页面"), std::wstring::npos)
+        << "message: " << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(root + L"\\nowhere" + kBrowserBelow), std::wstring::npos);
+    EXPECT_NE(text.find(help::HelpPageAddress), std::wstring::npos);
+    app.Type({VK_RETURN});
+    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32770") == nullptr; }));
+
+    app.PressKey(VK_RETURN);
+    EXPECT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); })) << "the window must go on drawing";
+    EXPECT_TRUE(app.Running());
+}
+
+TEST_F(HelpTest, EscapeOnTheMenuChangesNothing) {
+    PlaceBrowser(root + L"\\Program Files");
+    App app({{L"programfiles", root + L"\\Program Files"}});
+    app.PressKey(VK_RETURN);
+    ASSERT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }));
+    const auto reds = app.RedTexts();
+    const std::wstring blue = app.BlueText();
+    app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    ASSERT_TRUE(MenuOpens(app));
+    CloseMenu(app);
+    EXPECT_EQ(OpenMenu(app), nullptr);
+    Sleep(500);
+    EXPECT_TRUE(BrowserStarts().empty());
+    EXPECT_EQ(app.RedTexts(), reds);
+    EXPECT_EQ(app.BlueText(), blue);
+}
+
+}  // namespace
