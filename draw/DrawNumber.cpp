@@ -31,8 +31,9 @@ double NumberFromUnit(float u, int m) {
 
 float DrawNumber(RandomSource& source, int m) {
     // Cleared before the value is taken: on x87 the mere load of a signalling
-    // NaN raises invalid operation.
-    std::feclearexcept(FE_ALL_EXCEPT);
+    // NaN raises invalid operation. Testing first is cheap; clearing rewrites
+    // the whole x87 environment, so it happens only when needed.
+    if (std::fetestexcept(kTestedConditions)) std::feclearexcept(kTestedConditions);
     const float u = source.NextUnit();
     const double number = NumberFromUnit(u, m);
     if (const int raised = std::fetestexcept(kTestedConditions)) throw DrawFailure(DescribeConditions(raised));

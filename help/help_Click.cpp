@@ -32,6 +32,13 @@ std::wstring EnvironmentValue(const wchar_t* name) {
 // Starts the program without waiting for it. Naming it as the application as
 // well as in the command line means nothing but that file can start.
 bool StartDetached(const std::wstring& program, std::wstring commandLine, DWORD& error) {
+    // The program declares no long-path awareness, so Windows refuses longer
+    // program paths anyway; Wine's CreateProcess crashes on them instead.
+    constexpr size_t kLongestCommandLine = 32767 - 1;  // the limit counts the terminating zero
+    if (program.size() >= MAX_PATH || commandLine.size() > kLongestCommandLine) {
+        error = ERROR_FILENAME_EXCED_RANGE;
+        return false;
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -44,6 +51,13 @@ bool StartDetached(const std::wstring& program, std::wstring commandLine, DWORD&
     }
     window::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
     return true;
+}
+
+// A path too long for a message box line keeps its two ends.
+std::wstring ShortenedForDisplay(const std::wstring& text) {
+    constexpr size_t kLongest = 260, kEnd = 120;
+    if (text.size() <= kLongest) return text;
+    return text.substr(0, kEnd) + L"…" + text.substr(text.size() - kEnd);
 }
 
 }  // namespace
@@ -60,8 +74,9 @@ void help_Click(HWND form) {
     DWORD error = 0;
     if (StartDetached(browser, BrowserCommandLine(browser, address), error)) return;
     // A missing browser is common; the program goes on after saying so.
-    const std::wstring text = std::wstring(texts::kBrowserFailure) + L"\n\n" + texts::kBrowserLabel + browser + L"\n" +
-                              texts::kAddressLabel + address + L"\n\n" + window::SystemErrorText(error);
+    const std::wstring text = std::wstring(texts::kBrowserFailure) + L"\n\n" + texts::kBrowserLabel +
+                              ShortenedForDisplay(browser) + L"\n" + texts::kAddressLabel + address + L"\n\n" +
+                              window::SystemErrorText(error);
     MessageBoxW(form, text.c_str(), texts::kFailureTitle, MB_OK | MB_ICONWARNING);
 }
 

@@ -128,6 +128,12 @@ std::vector<std::wstring> App::RedTexts() const {
     return texts;
 }
 
+std::wstring App::FieldsText() const {
+    std::wstring all = BlueText();
+    for (const auto& red : RedTexts()) all += L"," + red;
+    return all;
+}
+
 std::wstring App::BlueText() const { return WindowText(Control(window::layout::kLabel2Id)); }
 
 POINT App::ClientToScreenPoint(int x, int y) const {
@@ -179,9 +185,11 @@ void Send(std::vector<INPUT> inputs) { SendInput(static_cast<UINT>(inputs.size()
 }  // namespace
 
 void App::Type(std::initializer_list<WORD> keys) const {
+    bool first = true;
     for (WORD key : keys) {
+        if (!first) Sleep(50);  // let a menu or box take each key in turn
+        first = false;
         Send({Key(key, 0), Key(key, KEYEVENTF_KEYUP)});
-        Sleep(50);
     }
 }
 

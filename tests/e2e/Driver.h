@@ -64,6 +64,8 @@ public:
     void MouseDown(int clientX, int clientY, DWORD downFlag, DWORD upFlag, std::initializer_list<WORD> held = {}) const;
     void ReleaseKeys(std::initializer_list<WORD> held) const;
     DWORD processId() const { return process_.dwProcessId; }
+    HANDLE process() const { return process_.hProcess; }
+    std::wstring FieldsText() const;  // all seven, for telling draws apart
 
     bool Running() const;
     DWORD WaitForExit(std::chrono::milliseconds timeout = 10s) const;

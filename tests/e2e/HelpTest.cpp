@@ -154,13 +154,25 @@ TEST_F(HelpTest, ChoosingHelpStartsTheBrowserOnThePage) {
     EXPECT_EQ(std::wstring(help::HelpPageAddress).substr(std::wcslen(help::HelpPageAddress) - 4), L"/ssq");
 }
 
-TEST_F(HelpTest, TrailingBackslashIsPassedOnUnchanged) {
-    const std::wstring programFiles = root + L"\\Programs";
-    PlaceBrowser(programFiles);
-    App app({{L"ProgramFiles", programFiles + L"\\"}});
-    ChooseHelp(app);
-    ASSERT_TRUE(WaitForStarts(1));
-    EXPECT_EQ(BrowserStarts().at(0), L"\"" + programFiles + L"\\" + kBrowserBelow + L"\" " + help::HelpPageAddress);
+TEST_F(HelpTest, ProgramFilesIsJoinedAsItStands) {
+    struct Case {
+        std::wstring folder;  // where the browser lies, below the test's root
+        std::wstring suffix;  // added to the variable's value
+        std::wstring pathInCommandLine;
+    };
+    const Case cases[] = {
+        {L"\\Programs", L"\\", L"\\Programs\\"},  // two backslashes in a row, passed on unchanged
+        {L"\\程序 文件", L"", L"\\程序 文件"},    // a Chinese folder name
+    };
+    for (const Case& c : cases) {
+        DeleteFileW(log.c_str());
+        PlaceBrowser(root + c.folder);
+        App app({{L"ProgramFiles", root + c.folder + c.suffix}});
+        ChooseHelp(app);
+        ASSERT_TRUE(WaitForStarts(1));
+        EXPECT_EQ(BrowserStarts().at(0),
+                  L"\"" + root + c.pathInCommandLine + kBrowserBelow + L"\" " + help::HelpPageAddress);
+    }
 }
 
 TEST_F(HelpTest, UnsetProgramFilesStartsFromTheDriveRoot) {
@@ -187,6 +199,21 @@ TEST_F(HelpTest, MissingBrowserIsReportedAndDrawingGoesOn) {
 
     app.PressKey(VK_RETURN);
     EXPECT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); })) << "the window must go on drawing";
+    EXPECT_TRUE(app.Running());
+}
+
+TEST_F(HelpTest, ProgramFilesTooLongForACommandLineIsReported) {
+    // 32,767 characters, the longest value the platform keeps.
+    const std::wstring longest = L"C:\\" + std::wstring(32767 - 3, L'x');
+    App app({{L"programfiles", longest}});
+    ChooseHelp(app);
+    HWND box = nullptr;
+    ASSERT_TRUE(e2e::WaitFor([&] { return (box = e2e::FindProcessWindow(app.processId(), L"#32770")) != nullptr; }));
+    EXPECT_NE(e2e::WindowText(GetDlgItem(box, 0xFFFF)).find(L"无法打开使用说明页面"), std::wstring::npos);
+    app.Type({VK_RETURN});
+    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32770") == nullptr; }));
+    app.PressKey(VK_RETURN);
+    EXPECT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }));
     EXPECT_TRUE(app.Running());
 }
 

@@ -2,10 +2,12 @@
 // a screen that shows nothing but the picture and the numbers.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "DrawChecks.h"
 #include "Driver.h"
 #include "Layout.h"
 
@@ -13,24 +15,8 @@ namespace {
 
 using namespace window::layout;
 using e2e::App;
+using e2e::ExpectValidDraw;
 using namespace std::chrono_literals;
-
-// The red fields read by index must be six different numbers, ascending.
-void ExpectValidDraw(const std::vector<std::wstring>& reds, const std::wstring& blue) {
-    ASSERT_EQ(reds.size(), 6u);
-    for (size_t k = 0; k < reds.size(); ++k) {
-        ASSERT_EQ(reds[k].size(), 2u) << "Label1(" << k << ")";
-        const int number = std::stoi(reds[k]);
-        EXPECT_GE(number, 1);
-        EXPECT_LE(number, 33);
-        if (k > 0) {
-            EXPECT_LT(std::stoi(reds[k - 1]), number) << "Label1(" << k << ") is not above Label1(" << k - 1 << ")";
-        }
-    }
-    ASSERT_EQ(blue.size(), 2u);
-    EXPECT_GE(std::stoi(blue), 1);
-    EXPECT_LE(std::stoi(blue), 16);
-}
 
 std::vector<RECT> FieldRects() {
     std::vector<RECT> rects;
@@ -181,6 +167,56 @@ TEST(Window, LeftClickDoesNothingAndClosingEnds) {
     ASSERT_TRUE(e2e::WaitFor([&] { return Drawn(app); }));
     PostMessageW(app.form(), WM_CLOSE, 0, 0);
     EXPECT_EQ(app.WaitForExit(5s), 0u) << "closing the window must end the program at once";
+}
+
+// Every file below a folder with its size and time of last writing.
+using FileList = std::map<std::wstring, std::pair<ULONGLONG, ULONGLONG>>;
+
+void ListFiles(const std::wstring& folder, FileList& files) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring path = folder + L"\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) ListFiles(path, files);
+            continue;
+        }
+        files[path] = {(ULONGLONG{found.nFileSizeHigh} << 32) | found.nFileSizeLow,
+                       (ULONGLONG{found.ftLastWriteTime.dwHighDateTime} << 32) | found.ftLastWriteTime.dwLowDateTime};
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+FileList FilesTheProgramCouldTouch() {
+    FileList files;
+    std::wstring program = e2e::WindowsPath(VANTORIX_EXE);
+    program.resize(program.rfind(L'\\'));
+    wchar_t working[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, working);
+    for (const std::wstring& folder : {std::wstring(L"C:"), program, std::wstring(working)}) ListFiles(folder, files);
+    return files;
+}
+
+TEST(Window, ARunWritesNoFile) {
+    const FileList before = FilesTheProgramCouldTouch();
+    ASSERT_GT(before.size(), 100u) << "the listing missed the prefix's drive";
+    {
+        App app;
+        for (int draw = 0; draw < 20; ++draw) app.PressKey(draw % 2 ? VK_SPACE : VK_RETURN);
+        ASSERT_TRUE(e2e::WaitFor([&] { return Drawn(app); }));
+        PostMessageW(app.form(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(app.WaitForExit(5s), 0u);
+    }
+    const FileList after = FilesTheProgramCouldTouch();
+    for (const auto& [path, state] : after) {
+        const auto earlier = before.find(path);
+        EXPECT_TRUE(earlier != before.end() && earlier->second == state)
+            << (earlier == before.end() ? "new file " : "changed file ") << std::string(path.begin(), path.end());
+    }
+    EXPECT_EQ(after.size(), before.size());
 }
 
 }  // namespace

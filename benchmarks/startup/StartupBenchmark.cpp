@@ -1,0 +1,99 @@
+// Under Wine: Vantorix.exe from process start to its first painted window,
+// against a minimal Win32 window program, alternating in one run; then one
+// draw end to end (a key in, the seven fields repainted) over 1,000 draws.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "Layout.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::uint32_t PixelAt(POINT screen) {
+    return e2e::CaptureScreen({screen.x, screen.y, screen.x + 1, screen.y + 1}).rgb[0];
+}
+
+// Milliseconds from CreateProcess until the client point shows the colour.
+double TimeToPaint(const std::wstring& exe, const wchar_t* className, POINT clientPoint, std::uint32_t colour) {
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const auto start = Clock::now();
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return -1;
+    HWND window = nullptr;
+    e2e::WaitFor(
+        [&] {
+            window = e2e::FindProcessWindow(process.dwProcessId, className);
+            if (!window) return false;
+            POINT p = clientPoint;
+            ClientToScreen(window, &p);
+            return PixelAt(p) == colour;
+        },
+        std::chrono::seconds(20));
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return ms;
+}
+
+RECT FieldsOnScreen(const e2e::App& app) {
+    const RECT client = app.ClientOnScreen();
+    return {client.left, client.top + 72, client.right, client.top + 107};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int starts = argc > 1 ? std::atoi(argv[1]) : 20;
+    const int draws = argc > 2 ? std::atoi(argv[2]) : 1000;
+
+    // The star in the middle of the logo, and the minimal window's ground.
+    const POINT logo{80, 30};
+    const e2e::Pixels background = e2e::LoadBitmapFile(e2e::WindowsPath(VANTORIX_BACKGROUND_BMP));
+    std::vector<double> vantorix, minimal;
+    for (int run = 0; run < starts; ++run) {
+        vantorix.push_back(TimeToPaint(e2e::WindowsPath(VANTORIX_EXE), window::layout::kClassName, logo,
+                                       background.at(logo.x, logo.y)));
+        minimal.push_back(TimeToPaint(e2e::WindowsPath(MINIMAL_WINDOW_EXE), L"MinimalWindow", {10, 10}, 0x0C2238));
+    }
+    std::printf(
+        "start-up to first painted window, median of %d: Vantorix %.1f ms, minimal window %.1f ms, ratio %.2f\n",
+        starts, Median(vantorix), Median(minimal), Median(vantorix) / Median(minimal));
+
+    e2e::App app;
+    std::vector<double> drawTimes;
+    std::wstring before = app.FieldsText();
+    e2e::Pixels shownBefore = e2e::CaptureScreen(FieldsOnScreen(app));
+    app.PressKey(VK_SHIFT);  // brings the keyboard focus to the window once
+    Sleep(200);
+    for (int n = 0; n < draws; ++n) {
+        const auto start = Clock::now();
+        app.Type({VK_RETURN});
+        e2e::WaitFor([&] { return app.FieldsText() != before; }, std::chrono::seconds(5));
+        e2e::WaitFor([&] { return !(e2e::CaptureScreen(FieldsOnScreen(app)) == shownBefore); },
+                     std::chrono::seconds(5));
+        drawTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        before = app.FieldsText();
+        shownBefore = e2e::CaptureScreen(FieldsOnScreen(app));
+    }
+    std::printf("one draw end to end (key in, seven fields repainted), median of %d: %.2f ms\n", draws,
+                Median(drawTimes));
+    return 0;
+}

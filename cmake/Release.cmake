@@ -1,0 +1,12 @@
+# The release: a ZIP with Vantorix.exe and a short read-me, made by CPack.
+install(TARGETS Vantorix RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/ReadMe.txt DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME Vantorix)
+set(CPACK_PACKAGE_VENDOR Vantorix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME Vantorix-${PROJECT_VERSION}-win32)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/release)
+include(CPack)

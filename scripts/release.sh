@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the release ZIP: Vantorix.exe and its read-me, in build/windows/release/.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash scripts/setup.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target Vantorix
+cpack --preset windows | grep -v '^CPack: -'

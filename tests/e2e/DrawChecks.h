@@ -1,0 +1,28 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Six different red numbers read by field index in ascending order, 01-33,
+// and a blue 01-16, each as two digits.
+inline void ExpectValidDraw(const std::vector<std::wstring>& reds, const std::wstring& blue) {
+    ASSERT_EQ(reds.size(), 6u);
+    for (size_t k = 0; k < reds.size(); ++k) {
+        ASSERT_EQ(reds[k].size(), 2u) << "Label1(" << k << ")";
+        const int number = std::stoi(reds[k]);
+        EXPECT_GE(number, 1);
+        EXPECT_LE(number, 33);
+        if (k > 0) {
+            EXPECT_LT(std::stoi(reds[k - 1]), number) << "Label1(" << k << ") is not above Label1(" << k - 1 << ")";
+        }
+    }
+    ASSERT_EQ(blue.size(), 2u);
+    EXPECT_GE(std::stoi(blue), 1);
+    EXPECT_LE(std::stoi(blue), 16);
+}
+
+}  // namespace e2e
