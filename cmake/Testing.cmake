@@ -47,3 +47,18 @@ function(vantorix_add_gtest target)
     gtest_discover_tests(${target} TEST_PREFIX "${VANTORIX_TEST_PREFIX}" PROPERTIES LABELS "${ARG_LABELS}")
   endif()
 endfunction()
+
+# The sources keep to .clang-format.
+find_program(CLANG_FORMAT clang-format)
+if(BUILD_TESTING AND VANTORIX_UNIT_TESTS AND CLANG_FORMAT AND NOT CMAKE_CROSSCOMPILING)
+  file(GLOB_RECURSE formatted_sources CONFIGURE_DEPENDS
+       ${PROJECT_SOURCE_DIR}/draw/*.cpp ${PROJECT_SOURCE_DIR}/draw/*.h
+       ${PROJECT_SOURCE_DIR}/window/*.cpp ${PROJECT_SOURCE_DIR}/window/*.h
+       ${PROJECT_SOURCE_DIR}/help/*.cpp ${PROJECT_SOURCE_DIR}/help/*.h
+       ${PROJECT_SOURCE_DIR}/resources/*.cpp ${PROJECT_SOURCE_DIR}/resources/*.h
+       ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.h
+       ${PROJECT_SOURCE_DIR}/tools/*.cpp ${PROJECT_SOURCE_DIR}/tools/*.h
+       ${PROJECT_SOURCE_DIR}/benchmarks/*.cpp ${PROJECT_SOURCE_DIR}/benchmarks/*.h)
+  add_test(NAME ${VANTORIX_TEST_PREFIX}sources_formatted COMMAND ${CLANG_FORMAT} --dry-run --Werror ${formatted_sources})
+  set_tests_properties(${VANTORIX_TEST_PREFIX}sources_formatted PROPERTIES LABELS style)
+endif()

@@ -5,7 +5,6 @@ namespace help::texts {
 constexpr wchar_t kProgramFilesVariable[] = L"programfiles";
 constexpr wchar_t kBrowserBelowProgramFiles[] = L"\\Internet Explorer\\IEXPLORE.EXE";
 
-constexpr wchar_t kFailureTitle[] = L"Vantorix";
 constexpr wchar_t kBrowserFailure[] = L"无法打开使用说明页面。";
 constexpr wchar_t kMenuFailure[] = L"无法打开菜单。";
 constexpr wchar_t kBrowserLabel[] = L"浏览器：";

@@ -6,6 +6,7 @@
 #include "Help.h"
 #include "HelpPageAddress.h"
 #include "HelpTexts.h"
+#include "Texts.h"
 #include "Win32Error.h"
 
 namespace help {
@@ -60,13 +61,15 @@ std::wstring ShortenedForDisplay(const std::wstring& text) {
     return text.substr(0, kEnd) + L"…" + text.substr(text.size() - kEnd);
 }
 
-}  // namespace
-
+// "<programfiles>\Internet Explorer\IEXPLORE.EXE", joined as they stand.
 std::wstring BrowserPath(const std::wstring& programFiles) { return programFiles + texts::kBrowserBelowProgramFiles; }
 
+// The browser path in double quotes, one space, the address as it stands.
 std::wstring BrowserCommandLine(const std::wstring& browserPath, const std::wstring& address) {
     return L"\"" + browserPath + L"\" " + address;
 }
+
+}  // namespace
 
 void help_Click(HWND form) {
     const std::wstring address = HelpPageAddress;
@@ -77,7 +80,7 @@ void help_Click(HWND form) {
     const std::wstring text = std::wstring(texts::kBrowserFailure) + L"\n\n" + texts::kBrowserLabel +
                               ShortenedForDisplay(browser) + L"\n" + texts::kAddressLabel + address + L"\n\n" +
                               window::SystemErrorText(error);
-    MessageBoxW(form, text.c_str(), texts::kFailureTitle, MB_OK | MB_ICONWARNING);
+    MessageBoxW(form, text.c_str(), window::texts::kFailureTitle, MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace help

@@ -107,13 +107,12 @@ void Form1::Load() {
     if (!fieldFont_) ThrowLastError("CreateFont");
 
     menuBar_.reset(CreateMenu());
-    HMENU about = CreatePopupMenu();
+    UniqueMenu about(CreatePopupMenu());
     if (!menuBar_ || !about) ThrowLastError("CreateMenu");
-    if (!AppendMenuW(menuBar_.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(about), texts::kAboutMenu)) {
-        DestroyMenu(about);
+    if (!AppendMenuW(about.get(), MF_STRING, layout::kHelpItemId, texts::kHelpItem)) ThrowLastError("AppendMenu(help)");
+    if (!AppendMenuW(menuBar_.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(about.get()), texts::kAboutMenu))
         ThrowLastError("AppendMenu(about)");
-    }
-    if (!AppendMenuW(about, MF_STRING, layout::kHelpItemId, texts::kHelpItem)) ThrowLastError("AppendMenu(help)");
+    about.release();  // the menu bar owns it now
 
     RECT frame{layout::kDesignedClientLeft, layout::kDesignedClientTop,
                layout::kDesignedClientLeft + layout::kClientWidth, layout::kDesignedClientTop + layout::kClientHeight};
