@@ -14,16 +14,13 @@
 #include <vector>
 
 #include "ResourceIds.h"
+#include "WindowsPath.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::wstring WindowsPath(const std::string& path) {
-    std::wstring result = path.size() && path[0] == '/' ? L"Z:" : L"";
-    for (char c : path) result += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return result;
-}
+using testing_support::WindowsPath;
 
 Bytes ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);  // a rooted path: the current drive, Z:
@@ -70,6 +67,7 @@ protected:
 
 TEST_F(Executable, IsAHardenedPe32GuiProgramOfItsOwn) {
     ASSERT_GT(image.size(), 4096u);
+    EXPECT_LT(image.size(), 400u * 1024) << "Vantorix.exe has outgrown 400 KiB";
     const IMAGE_NT_HEADERS32& nt = Headers();
     EXPECT_EQ(nt.Signature, IMAGE_NT_SIGNATURE);
     EXPECT_EQ(nt.FileHeader.Machine, IMAGE_FILE_MACHINE_I386);

@@ -7,12 +7,6 @@
 
 namespace e2e {
 
-std::wstring WindowsPath(const std::string& path) {
-    std::wstring result = path.size() && path[0] == '/' ? L"Z:" : L"";
-    for (char c : path) result += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return result;
-}
-
 std::wstring WindowText(HWND window) {
     wchar_t buffer[512] = {};
     SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "WaitFor.h"
+#include "WindowsPath.h"
 
 // Drives the real Vantorix.exe from a second process, as a user would: keys
 // and mouse through SendInput, texts through WM_GETTEXT, pixels from the screen.
@@ -17,8 +18,7 @@ namespace e2e {
 
 using namespace std::chrono_literals;
 
-// A Windows path for a path that the build gave in Unix form (Wine's Z: drive).
-std::wstring WindowsPath(const std::string& path);
+using testing_support::WindowsPath;
 
 using testing_support::WaitFor;
 

@@ -10,6 +10,7 @@
 #include "Driver.h"
 #include "HelpPageAddress.h"
 #include "Layout.h"
+#include "StandInBrowser.h"
 
 namespace {
 
@@ -47,34 +48,11 @@ protected:
         SetEnvironmentVariableW(L"VANTORIX_BROWSER_LOG", log.c_str());
     }
 
-    // Puts the stand-in browser at folder + "\Internet Explorer\IEXPLORE.EXE".
     void PlaceBrowser(const std::wstring& folder) {
-        CreateDirectoryW(folder.c_str(), nullptr);
-        CreateDirectoryW((folder + L"\\Internet Explorer").c_str(), nullptr);
-        ASSERT_TRUE(
-            CopyFileW(e2e::WindowsPath(VANTORIX_STAND_IN_BROWSER).c_str(), (folder + kBrowserBelow).c_str(), FALSE));
+        ASSERT_TRUE(testing_support::PlaceStandInBrowser(VANTORIX_STAND_IN_BROWSER, folder));
     }
 
-    std::vector<std::wstring> BrowserStarts() const {
-        std::string content;
-        HANDLE file = CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                  0, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            char buffer[4096];
-            DWORD got = 0;
-            while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) content.append(buffer, got);
-            CloseHandle(file);
-        }
-        std::vector<std::wstring> lines;
-        for (size_t start = 0, end; (end = content.find('\n', start)) != std::string::npos; start = end + 1) {
-            const std::string line = content.substr(start, end - start);
-            const int size = MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
-            std::wstring wide(size, L'\0');
-            MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), wide.data(), size);
-            lines.push_back(wide);
-        }
-        return lines;
-    }
+    std::vector<std::wstring> BrowserStarts() const { return testing_support::BrowserStarts(log); }
 
     bool WaitForStarts(size_t count) const {
         return e2e::WaitFor([&] { return BrowserStarts().size() >= count; }, 10s);

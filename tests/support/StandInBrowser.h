@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "Win32Error.h"
+#include "WindowsPath.h"
+
+// The stand-in browser of the help tests: where it is put, and what it logged.
+namespace testing_support {
+
+// Copies the stand-in to folder + "\Internet Explorer\IEXPLORE.EXE".
+inline bool PlaceStandInBrowser(const std::string& standIn, const std::wstring& folder) {
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CreateDirectoryW((folder + L"\\Internet Explorer").c_str(), nullptr);
+    return CopyFileW(WindowsPath(standIn).c_str(), (folder + L"\\Internet Explorer\\IEXPLORE.EXE").c_str(), FALSE);
+}
+
+// One command line per start, as the stand-in wrote them to its log.
+inline std::vector<std::wstring> BrowserStarts(const std::wstring& log) {
+    std::string content;
+    HANDLE file =
+        CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) content.append(buffer, got);
+        CloseHandle(file);
+    }
+    std::vector<std::wstring> lines;
+    for (size_t start = 0, end; (end = content.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(window::FromUtf8(content.substr(start, end - start)));
+    return lines;
+}
+
+}  // namespace testing_support
