@@ -38,9 +38,10 @@ std::vector<double> OffDiagonal(const std::vector<double>& cells) {
     return kept;
 }
 
-std::string Format(const char* format, double a, double b = 0, double c = 0) {
+template <class... Numbers>
+std::string Format(const char* format, Numbers... numbers) {
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, format, a, b, c);
+    std::snprintf(buffer, sizeof buffer, format, numbers...);
     return buffer;
 }
 
