@@ -187,9 +187,14 @@ void App::Type(std::initializer_list<WORD> keys) const {
     }
 }
 
-void App::PressKey(WORD key) const {
+void App::PressKey(WORD key, std::initializer_list<WORD> held) const {
     Activate();
-    Send({Key(key, 0), Key(key, KEYEVENTF_KEYUP)});
+    std::vector<INPUT> inputs;
+    for (WORD h : held) inputs.push_back(Key(h, 0));
+    inputs.push_back(Key(key, 0));
+    inputs.push_back(Key(key, KEYEVENTF_KEYUP));
+    for (auto h = std::rbegin(held); h != std::rend(held); ++h) inputs.push_back(Key(*h, KEYEVENTF_KEYUP));
+    Send(inputs);
 }
 
 void App::MouseDown(int clientX, int clientY, DWORD downFlag, DWORD upFlag, std::initializer_list<WORD> held) const {

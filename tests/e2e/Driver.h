@@ -56,7 +56,7 @@ public:
 
     // Keys to the window, activated first; Type sends them as they are, to an
     // open menu or message box.
-    void PressKey(WORD key) const;
+    void PressKey(WORD key, std::initializer_list<WORD> held = {}) const;
     void Type(std::initializer_list<WORD> keys) const;
     // A press and release of one mouse button at a client point, with keys
     // held down first. They stay down until ReleaseKeys: a lone Alt release

@@ -107,20 +107,20 @@ TEST(Window, EnterAndSpaceEachDraw) {
         ++step;
         app.PressKey(key);
         if (key == VK_TAB) continue;
-        ASSERT_TRUE(e2e::WaitFor([&] {
-            std::wstring now = app.BlueText();
-            for (const auto& red : app.RedTexts()) now += L"," + red;
-            return !app.BlueText().empty() && now != previous;
-        })) << "key "
-            << key << " made no draw at step " << step;
-        previous = app.BlueText();
-        for (const auto& red : app.RedTexts()) previous += L"," + red;
+        ASSERT_TRUE(e2e::WaitFor([&] { return Drawn(app) && app.FieldsText() != previous; }))
+            << "key " << key << " made no draw at step " << step;
+        previous = app.FieldsText();
         ExpectValidDraw(app.RedTexts(), app.BlueText());
     }
     GUITHREADINFO thread{};
     thread.cbSize = sizeof thread;
     GetGUIThreadInfo(GetWindowThreadProcessId(app.form(), nullptr), &thread);
     EXPECT_EQ(thread.hwndFocus, app.Control(kCommand1Id)) << "Tab must leave the focus on the draw button";
+
+    // The draw button is the default button, not the cancel button: Esc draws nothing.
+    app.PressKey(VK_ESCAPE);
+    Sleep(300);
+    EXPECT_EQ(app.FieldsText(), previous);
 }
 
 TEST(Window, DrawsLeaveNoTrace) {
@@ -165,8 +165,8 @@ TEST(Window, LeftClickDoesNothingAndClosingEnds) {
 
     app.PressKey(VK_RETURN);
     ASSERT_TRUE(e2e::WaitFor([&] { return Drawn(app); }));
-    PostMessageW(app.form(), WM_CLOSE, 0, 0);
-    EXPECT_EQ(app.WaitForExit(5s), 0u) << "closing the window must end the program at once";
+    app.PressKey(VK_F4, {VK_MENU});
+    EXPECT_EQ(app.WaitForExit(5s), 0u) << "Alt+F4 must end the program at once";
 }
 
 // Every file below a folder with its size and time of last writing.
