@@ -209,8 +209,9 @@ void App::MouseDown(int clientX, int clientY, DWORD downFlag, DWORD upFlag, std:
     button.mi.dwFlags = downFlag;
     inputs.push_back(button);
     Send(inputs);
-    // A menu opens on the press; the release must reach it once it is open.
-    Sleep(200);
+    // A menu opens on the press; the release must reach it once it is open,
+    // or a later press opens none.
+    WaitFor([this] { return FindProcessWindow(process_.dwProcessId, L"#32768") != nullptr; }, 400ms);
     button.mi.dwFlags = upFlag;
     Send({button});
 }

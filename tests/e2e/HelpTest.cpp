@@ -26,7 +26,7 @@ bool MenuOpens(const App& app) {
 }
 
 bool NoMenuOpens(const App& app) {
-    Sleep(250);
+    Sleep(100);  // on top of the wait for a menu that MouseDown makes
     return OpenMenu(app) == nullptr;
 }
 
