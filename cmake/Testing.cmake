@@ -33,6 +33,14 @@ function(vantorix_windows_link target)
   endif()
 endfunction()
 
+# A GUI program whose entry is wWinMain.
+function(vantorix_unicode_gui target)
+  if(WIN32 AND NOT MSVC)
+    target_link_options(${target} PRIVATE -municode -mwindows)
+  endif()
+  vantorix_windows_link(${target})
+endfunction()
+
 # A GoogleTest program registered case by case with ctest.
 function(vantorix_add_gtest target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
