@@ -81,7 +81,6 @@ TEST_F(Executable, IsAHardenedPe32GuiProgramOfItsOwn) {
     EXPECT_FALSE(nt.FileHeader.Characteristics & IMAGE_FILE_RELOCS_STRIPPED) << "ASLR needs relocations";
 
     const auto* section = IMAGE_FIRST_SECTION(&nt);
-    std::map<std::string, const IMAGE_SECTION_HEADER*> sections;
     for (int i = 0; i < nt.FileHeader.NumberOfSections; ++i, ++section) {
         const std::string name(reinterpret_cast<const char*>(section->Name),
                                strnlen(reinterpret_cast<const char*>(section->Name), 8));
