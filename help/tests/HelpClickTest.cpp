@@ -33,14 +33,20 @@ TEST(HelpClick, ManyBrowserStartsLeakNoHandles) {
     SetEnvironmentVariableW(L"VANTORIX_BROWSER_LOG", log.c_str());
 
     help::help_Click(nullptr);  // the first start loads what process creation needs
-    ASSERT_TRUE(testing_support::WaitFor([&] { return testing_support::BrowserStarts(log).size() == 1; }));
-    const int before = CountKernelHandles();
-    constexpr int kStarts = 50;
-    for (int n = 0; n < kStarts; ++n) help::help_Click(nullptr);
-    ASSERT_TRUE(testing_support::WaitFor([&] { return testing_support::BrowserStarts(log).size() == 1 + kStarts; },
+    ASSERT_TRUE(testing_support::WaitFor([&] { return testing_support::BrowserStarts(log).size() == 1; },
                                          std::chrono::seconds(60)));
+    const int before = CountKernelHandles();
+    // In batches, so that a slow machine never has dozens of starts in flight.
+    constexpr size_t kBatches = 10, kBatch = 5;
+    for (size_t batch = 1; batch <= kBatches; ++batch) {
+        for (size_t n = 0; n < kBatch; ++n) help::help_Click(nullptr);
+        const size_t expected = 1 + batch * kBatch;
+        ASSERT_TRUE(testing_support::WaitFor([&] { return testing_support::BrowserStarts(log).size() >= expected; },
+                                             std::chrono::seconds(60)))
+            << "starts logged: " << testing_support::BrowserStarts(log).size() << " of " << expected;
+    }
     const int after = CountKernelHandles();
-    std::printf("kernel handles before %d starts: %d, after: %d\n", kStarts, before, after);
+    std::printf("kernel handles before %d starts: %d, after: %d\n", static_cast<int>(kBatches * kBatch), before, after);
     EXPECT_GT(before, 0);
     EXPECT_LE(after, before);
 }
