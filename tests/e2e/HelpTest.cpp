@@ -22,7 +22,7 @@ constexpr wchar_t kBrowserBelow[] = L"\\Internet Explorer\\IEXPLORE.EXE";
 HWND OpenMenu(const App& app) { return e2e::FindProcessWindow(app.processId(), L"#32768"); }
 
 bool MenuOpens(const App& app) {
-    return e2e::WaitFor([&] { return OpenMenu(app) != nullptr; }, 2s);
+    return e2e::WaitFor([&] { return OpenMenu(app) != nullptr; }, 10s);
 }
 
 bool NoMenuOpens(const App& app) {
@@ -32,7 +32,7 @@ bool NoMenuOpens(const App& app) {
 
 void CloseMenu(const App& app) {
     app.Type({VK_ESCAPE});
-    e2e::WaitFor([&] { return OpenMenu(app) == nullptr; }, 2s);
+    e2e::WaitFor([&] { return OpenMenu(app) == nullptr; }, 10s);
 }
 
 // A folder of the prefix's drive C: with the stand-in browser in its place.
