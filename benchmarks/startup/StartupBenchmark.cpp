@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "Handles.h"
 #include "Layout.h"
 
 namespace {
@@ -35,6 +36,7 @@ double TimeToPaint(const std::wstring& exe, const wchar_t* className, POINT clie
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         return -1;
+    const window::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
     HWND window = nullptr;
     e2e::WaitFor(
         [&] {
@@ -48,8 +50,6 @@ double TimeToPaint(const std::wstring& exe, const wchar_t* className, POINT clie
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     PostMessageW(window, WM_CLOSE, 0, 0);
     WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     return ms;
 }
 

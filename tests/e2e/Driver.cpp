@@ -95,24 +95,29 @@ App::App(const Environment& environment, const std::vector<std::wstring>& unset,
     std::wstring commandLine = L"\"" + exe + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process_))
+                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &started))
         throw std::runtime_error("cannot start Vantorix.exe");
+    const window::UniqueHandle thread(started.hThread);  // never needed
+    process_.reset(started.hProcess);
+    processId_ = started.dwProcessId;
     WaitFor([this] {
-        form_ = FindProcessWindow(process_.dwProcessId, window::layout::kClassName);
+        form_ = FindProcessWindow(processId_, window::layout::kClassName);
         return form_ != nullptr;
     });
-    if (!form_) throw std::runtime_error("Vantorix.exe showed no window");
-    WaitForInputIdle(process_.hProcess, 5000);
+    if (!form_) {
+        TerminateProcess(process(), 99);  // no destructor runs for a failed start
+        throw std::runtime_error("Vantorix.exe showed no window");
+    }
+    WaitForInputIdle(process(), 5000);
 }
 
 App::~App() {
     if (Running()) {
         PostMessageW(form_, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 99);
+        if (WaitForSingleObject(process(), 5000) != WAIT_OBJECT_0) TerminateProcess(process(), 99);
     }
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
 }
 
 std::vector<std::wstring> App::RedTexts() const {
@@ -211,7 +216,7 @@ void App::MouseDown(int clientX, int clientY, DWORD downFlag, DWORD upFlag, std:
     Send(inputs);
     // A menu opens on the press; the release must reach it once it is open,
     // or a later press opens none.
-    WaitFor([this] { return FindProcessWindow(process_.dwProcessId, L"#32768") != nullptr; }, 400ms);
+    WaitFor([this] { return FindProcessWindow(processId_, L"#32768") != nullptr; }, 400ms);
     button.mi.dwFlags = upFlag;
     Send({button});
 }
@@ -222,13 +227,12 @@ void App::ReleaseKeys(std::initializer_list<WORD> held) const {
     Send(inputs);
 }
 
-bool App::Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+bool App::Running() const { return WaitForSingleObject(process(), 0) == WAIT_TIMEOUT; }
 
 DWORD App::WaitForExit(std::chrono::milliseconds timeout) const {
-    if (WaitForSingleObject(process_.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
-        return STILL_ACTIVE;
+    if (WaitForSingleObject(process(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return STILL_ACTIVE;
     DWORD code = 0;
-    GetExitCodeProcess(process_.hProcess, &code);
+    GetExitCodeProcess(process(), &code);
     return code;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Handles.h"
 #include "WaitFor.h"
 #include "WindowsPath.h"
 
@@ -62,8 +63,8 @@ public:
     // while a menu is open would put the window into menu mode.
     void MouseDown(int clientX, int clientY, DWORD downFlag, DWORD upFlag, std::initializer_list<WORD> held = {}) const;
     void ReleaseKeys(std::initializer_list<WORD> held) const;
-    DWORD processId() const { return process_.dwProcessId; }
-    HANDLE process() const { return process_.hProcess; }
+    DWORD processId() const { return processId_; }
+    HANDLE process() const { return process_.get(); }
     std::wstring FieldsText() const;  // all seven, for telling draws apart
 
     bool Running() const;
@@ -71,7 +72,8 @@ public:
 
 private:
     void Activate() const;
-    PROCESS_INFORMATION process_{};
+    window::UniqueHandle process_;
+    DWORD processId_ = 0;
     HWND form_ = nullptr;
 };
 

@@ -5,14 +5,17 @@
 
 #include <string>
 
+#include "Handles.h"
 #include "Win32Error.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     wchar_t log[MAX_PATH] = {};
     if (!GetEnvironmentVariableW(L"VANTORIX_BROWSER_LOG", log, MAX_PATH)) return 2;
     const std::string utf8 = window::ToUtf8(std::wstring(GetCommandLineW()) + L"\n");
-    HANDLE file = CreateFileW(log, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr);
+    const HANDLE file =
+        CreateFileW(log, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 3;
+    const window::UniqueHandle owner(file);
     // Many stand-ins may start at once; the lock keeps their lines whole and
     // each one after the others, whether or not appends are atomic.
     OVERLAPPED whole{};
@@ -22,6 +25,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                        WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) &&
                        written == utf8.size();
     if (locked) UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
-    CloseHandle(file);
     return wrote ? 0 : 4;
 }

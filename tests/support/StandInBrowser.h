@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Handles.h"
 #include "Win32Error.h"
 #include "WindowsPath.h"
 
@@ -21,13 +22,13 @@ inline bool PlaceStandInBrowser(const std::string& standIn, const std::wstring& 
 // One command line per start, as the stand-in wrote them to its log.
 inline std::vector<std::wstring> BrowserStarts(const std::wstring& log) {
     std::string content;
-    HANDLE file =
+    const HANDLE file =
         CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
+        const window::UniqueHandle owner(file);
         char buffer[4096];
         DWORD got = 0;
         while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) content.append(buffer, got);
-        CloseHandle(file);
     }
     std::vector<std::wstring> lines;
     for (size_t start = 0, end; (end = content.find('\n', start)) != std::string::npos; start = end + 1)
