@@ -3,7 +3,7 @@
 #include "Help.h"
 #include "HelpTexts.h"
 #include "MouseButtons.h"
-#include "Texts.h"
+#include "ProgramName.h"
 #include "Win32Error.h"
 
 namespace help {
@@ -16,7 +16,7 @@ void Form_MouseDown(HWND form, HMENU about, short button, short /*shift*/, int /
     if (TrackPopupMenu(about, 0, pointer.x, pointer.y, 0, form, nullptr)) return;
     // Not worth ending the program for: say so and keep drawing.
     const std::wstring text = std::wstring(texts::kMenuFailure) + L"\n\n" + window::SystemErrorText(GetLastError());
-    MessageBoxW(form, text.c_str(), window::texts::kFailureTitle, MB_OK | MB_ICONWARNING);
+    MessageBoxW(form, text.c_str(), win32::kProgramName, MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace help

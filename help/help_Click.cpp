@@ -6,7 +6,7 @@
 #include "Help.h"
 #include "HelpPageAddress.h"
 #include "HelpTexts.h"
-#include "Texts.h"
+#include "ProgramName.h"
 #include "Win32Error.h"
 
 namespace help {
@@ -80,7 +80,7 @@ void help_Click(HWND form) {
     const std::wstring text = std::wstring(texts::kBrowserFailure) + L"\n\n" + texts::kBrowserLabel +
                               ShortenedForDisplay(browser) + L"\n" + texts::kAddressLabel + address + L"\n\n" +
                               window::SystemErrorText(error);
-    MessageBoxW(form, text.c_str(), window::texts::kFailureTitle, MB_OK | MB_ICONWARNING);
+    MessageBoxW(form, text.c_str(), win32::kProgramName, MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace help

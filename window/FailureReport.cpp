@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ProgramName.h"
 #include "Texts.h"
 #include "Win32Error.h"
 
@@ -26,7 +27,7 @@ std::wstring Describe(const std::exception_ptr& failure) {
 
 int ReportUnhandledFailure(const std::exception_ptr& failure) {
     const std::wstring text = std::wstring(texts::kFailureIntro) + L"\n\n" + Describe(failure);
-    MessageBoxW(nullptr, text.c_str(), texts::kFailureTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    MessageBoxW(nullptr, text.c_str(), win32::kProgramName, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     return kExitCodeUnhandledFailure;
 }
 

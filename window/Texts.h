@@ -14,7 +14,6 @@ constexpr wchar_t kFieldFont[] = L"宋体";
 constexpr wchar_t kJackpotTitle[] = L"恭喜";
 constexpr wchar_t kJackpotText[] = L"恭喜你中了3.6亿元，可惜你没在合适的时候买，悲剧了。";
 
-constexpr wchar_t kFailureTitle[] = L"Vantorix";
 constexpr wchar_t kFailureIntro[] = L"Vantorix 遇到无法处理的错误，即将关闭。";
 
 }  // namespace window::texts
