@@ -50,7 +50,7 @@ bool StartDetached(const std::wstring& program, std::wstring commandLine, DWORD&
         error = GetLastError();
         return false;
     }
-    window::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
+    win32::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
     return true;
 }
 
@@ -79,7 +79,7 @@ void help_Click(HWND form) {
     // A missing browser is common; the program goes on after saying so.
     const std::wstring text = std::wstring(texts::kBrowserFailure) + L"\n\n" + texts::kBrowserLabel +
                               ShortenedForDisplay(browser) + L"\n" + texts::kAddressLabel + address + L"\n\n" +
-                              window::SystemErrorText(error);
+                              win32::SystemErrorText(error);
     MessageBoxW(form, text.c_str(), win32::kProgramName, MB_OK | MB_ICONWARNING);
 }
 

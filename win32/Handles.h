@@ -6,7 +6,7 @@
 #include <type_traits>
 
 // Owners for the few kinds of handle the program keeps: each released once.
-namespace window {
+namespace win32 {
 
 struct GdiDeleter {
     void operator()(HGDIOBJ object) const { DeleteObject(object); }
@@ -47,4 +47,4 @@ private:
     HGDIOBJ previous_;
 };
 
-}  // namespace window
+}  // namespace win32

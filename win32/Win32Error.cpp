@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace window {
+namespace win32 {
 
 std::wstring SystemErrorText(DWORD code) {
     wchar_t* buffer = nullptr;
@@ -37,4 +37,4 @@ void ThrowLastError(const char* what) {
     throw std::runtime_error(std::string(what) + " failed: " + ToUtf8(SystemErrorText(code)));
 }
 
-}  // namespace window
+}  // namespace win32

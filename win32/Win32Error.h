@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace window {
+namespace win32 {
 
 // The system's text for an error code, without the trailing line break.
 std::wstring SystemErrorText(DWORD code);
@@ -15,4 +15,4 @@ std::wstring SystemErrorText(DWORD code);
 std::string ToUtf8(const std::wstring& text);
 std::wstring FromUtf8(const std::string& text);
 
-}  // namespace window
+}  // namespace win32

@@ -14,7 +14,7 @@ namespace {
 using InitCommonControlsExFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
 
 struct CommonControlsLibrary {
-    UniqueModule module;
+    win32::UniqueModule module;
     InitCommonControlsExFunction initialise = nullptr;
 };
 
@@ -23,9 +23,9 @@ CommonControlsLibrary LoadCommonControls() {
     // must not be loaded. The manifest still redirects to version 6.
     CommonControlsLibrary library;
     library.module.reset(LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-    if (!library.module) ThrowLastError("LoadLibraryEx(comctl32.dll)");
+    if (!library.module) win32::ThrowLastError("LoadLibraryEx(comctl32.dll)");
     const FARPROC routine = GetProcAddress(library.module.get(), "InitCommonControlsEx");
-    if (!routine) ThrowLastError("GetProcAddress(InitCommonControlsEx)");
+    if (!routine) win32::ThrowLastError("GetProcAddress(InitCommonControlsEx)");
     library.initialise = reinterpret_cast<InitCommonControlsExFunction>(reinterpret_cast<void*>(routine));
     return library;
 }

@@ -17,7 +17,7 @@ std::wstring Describe(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
-        return FromUtf8(e.what());
+        return win32::FromUtf8(e.what());
     } catch (...) {
         return L"unknown failure";
     }

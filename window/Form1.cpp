@@ -28,7 +28,7 @@ constexpr int kFieldFontPixels = 16;  // 12 points at 96 dots per inch
 constexpr UINT kJackpotStyle = MB_OK | MB_ICONINFORMATION | MB_DEFBUTTON1 | MB_APPLMODAL;  // 0x40
 
 void SetCaption(HWND control, const std::wstring& text) {
-    if (!SetWindowTextW(control, text.c_str())) ThrowLastError("SetWindowText");
+    if (!SetWindowTextW(control, text.c_str())) win32::ThrowLastError("SetWindowText");
 }
 
 HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, const layout::Box& box,
@@ -37,7 +37,7 @@ HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWO
         CreateWindowExW(0, className, text, style, layout::Px(box.left), layout::Px(box.top), layout::Px(box.width),
                         layout::Px(box.height), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
-    if (!child) ThrowLastError("CreateWindowEx(control)");
+    if (!child) win32::ThrowLastError("CreateWindowEx(control)");
     return child;
 }
 
@@ -50,7 +50,7 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = layout::kClassName;
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        ThrowLastError("RegisterClassEx");
+        win32::ThrowLastError("RegisterClassEx");
 }
 
 }  // namespace
@@ -97,21 +97,21 @@ void Form1::Load() {
 
     background_.reset(static_cast<HBITMAP>(
         LoadImageW(instance_, MAKEINTRESOURCEW(IDB_BACKGROUND), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-    if (!background_) ThrowLastError("LoadImage(background)");
+    if (!background_) win32::ThrowLastError("LoadImage(background)");
     backgroundBrush_.reset(CreatePatternBrush(background_.get()));
-    if (!backgroundBrush_) ThrowLastError("CreatePatternBrush");
+    if (!backgroundBrush_) win32::ThrowLastError("CreatePatternBrush");
     // GB2312 makes the font mapper pick a Chinese font where SimSun is missing.
     fieldFont_.reset(CreateFontW(-kFieldFontPixels, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET,
                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                                  texts::kFieldFont));
-    if (!fieldFont_) ThrowLastError("CreateFont");
+    if (!fieldFont_) win32::ThrowLastError("CreateFont");
 
     menuBar_.reset(CreateMenu());
-    UniqueMenu about(CreatePopupMenu());
-    if (!menuBar_ || !about) ThrowLastError("CreateMenu");
-    if (!AppendMenuW(about.get(), MF_STRING, layout::kHelpItemId, texts::kHelpItem)) ThrowLastError("AppendMenu(help)");
+    win32::UniqueMenu about(CreatePopupMenu());
+    if (!menuBar_ || !about) win32::ThrowLastError("CreateMenu");
+    if (!AppendMenuW(about.get(), MF_STRING, layout::kHelpItemId, texts::kHelpItem)) win32::ThrowLastError("AppendMenu(help)");
     if (!AppendMenuW(menuBar_.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(about.get()), texts::kAboutMenu))
-        ThrowLastError("AppendMenu(about)");
+        win32::ThrowLastError("AppendMenu(about)");
     about.release();  // the menu bar owns it now
 
     RECT frame{layout::kDesignedClientLeft, layout::kDesignedClientTop,
@@ -120,7 +120,7 @@ void Form1::Load() {
     // WS_CLIPCHILDREN: the fields paint the picture behind their own text.
     CreateWindowExW(kFormExStyle, layout::kClassName, texts::kCaption, kFormStyle | WS_CLIPCHILDREN, frame.left,
                     frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance_, this);
-    if (!hwnd_) ThrowLastError("CreateWindowEx(Form1)");
+    if (!hwnd_) win32::ThrowLastError("CreateWindowEx(Form1)");
 
     SetIcons();
     CreateControls();
@@ -226,8 +226,8 @@ void Form1::OnPaint() {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd_, &paint);
     {
-        UniqueMemoryDc memory(CreateCompatibleDC(dc));
-        ScopedSelect select(memory.get(), background_.get());
+        win32::UniqueMemoryDc memory(CreateCompatibleDC(dc));
+        win32::ScopedSelect select(memory.get(), background_.get());
         const RECT& r = paint.rcPaint;
         BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory.get(), r.left, r.top, SRCCOPY);
     }

@@ -61,10 +61,10 @@ private:
     HWND command1_ = nullptr;
     std::array<HWND, layout::kRedFieldCount> label1_{};
     HWND label2_ = nullptr;
-    UniqueGdi<HBITMAP> background_;
-    UniqueGdi<HBRUSH> backgroundBrush_;  // paints the picture behind each field's text
-    UniqueGdi<HFONT> fieldFont_;
-    UniqueMenu menuBar_;  // never attached: its menu `about` is used as a pop-up only
+    win32::UniqueGdi<HBITMAP> background_;
+    win32::UniqueGdi<HBRUSH> backgroundBrush_;  // paints the picture behind each field's text
+    win32::UniqueGdi<HFONT> fieldFont_;
+    win32::UniqueMenu menuBar_;  // never attached: its menu `about` is used as a pop-up only
     std::exception_ptr failure_;
 };
 

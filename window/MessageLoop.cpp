@@ -9,7 +9,7 @@ int RunMessageLoop(HWND form) {
     for (;;) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) return static_cast<int>(message.wParam);
-        if (got == -1) ThrowLastError("GetMessage");
+        if (got == -1) win32::ThrowLastError("GetMessage");
         if (form && IsWindow(form) && IsDialogMessageW(form, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);

@@ -36,7 +36,7 @@ double TimeToPaint(const std::wstring& exe, const wchar_t* className, POINT clie
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         return -1;
-    const window::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
+    const win32::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
     HWND window = nullptr;
     e2e::WaitFor(
         [&] {

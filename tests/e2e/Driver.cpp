@@ -99,7 +99,7 @@ App::App(const Environment& environment, const std::vector<std::wstring>& unset,
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &started))
         throw std::runtime_error("cannot start Vantorix.exe");
-    const window::UniqueHandle thread(started.hThread);  // never needed
+    const win32::UniqueHandle thread(started.hThread);  // never needed
     process_.reset(started.hProcess);
     processId_ = started.dwProcessId;
     WaitFor([this] {

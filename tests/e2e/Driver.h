@@ -72,7 +72,7 @@ public:
 
 private:
     void Activate() const;
-    window::UniqueHandle process_;
+    win32::UniqueHandle process_;
     DWORD processId_ = 0;
     HWND form_ = nullptr;
 };

@@ -11,11 +11,11 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     wchar_t log[MAX_PATH] = {};
     if (!GetEnvironmentVariableW(L"VANTORIX_BROWSER_LOG", log, MAX_PATH)) return 2;
-    const std::string utf8 = window::ToUtf8(std::wstring(GetCommandLineW()) + L"\n");
+    const std::string utf8 = win32::ToUtf8(std::wstring(GetCommandLineW()) + L"\n");
     const HANDLE file =
         CreateFileW(log, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 3;
-    const window::UniqueHandle owner(file);
+    const win32::UniqueHandle owner(file);
     // Many stand-ins may start at once; the lock keeps their lines whole and
     // each one after the others, whether or not appends are atomic.
     OVERLAPPED whole{};

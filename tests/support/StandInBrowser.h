@@ -25,14 +25,14 @@ inline std::vector<std::wstring> BrowserStarts(const std::wstring& log) {
     const HANDLE file =
         CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
-        const window::UniqueHandle owner(file);
+        const win32::UniqueHandle owner(file);
         char buffer[4096];
         DWORD got = 0;
         while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) content.append(buffer, got);
     }
     std::vector<std::wstring> lines;
     for (size_t start = 0, end; (end = content.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(window::FromUtf8(content.substr(start, end - start)));
+        lines.push_back(win32::FromUtf8(content.substr(start, end - start)));
     return lines;
 }
 
