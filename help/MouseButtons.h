@@ -1,14 +1,10 @@
 #pragma once
 
-// The codes that Form_MouseDown receives, as Visual Basic numbers them.
+// The button codes that Form_MouseDown receives, as Visual Basic numbers them.
 namespace help::mouse {
 
 constexpr short kLeftButton = 1;
 constexpr short kRightButton = 2;
 constexpr short kMiddleButton = 4;
-
-constexpr short kShiftKey = 1;
-constexpr short kCtrlKey = 2;
-constexpr short kAltKey = 4;
 
 }  // namespace help::mouse

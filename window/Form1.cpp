@@ -48,7 +48,7 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_VANTORIX));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = layout::kClassName;
+    windowClass.lpszClassName = Form1::kClassName;
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         win32::ThrowLastError("RegisterClassEx");
 }
@@ -106,19 +106,21 @@ void Form1::Load() {
                                  texts::kFieldFont));
     if (!fieldFont_) win32::ThrowLastError("CreateFont");
 
-    menuBar_.reset(CreateMenu());
+    hiddenMenu_.reset(CreateMenu());
     win32::UniqueMenu about(CreatePopupMenu());
-    if (!menuBar_ || !about) win32::ThrowLastError("CreateMenu");
-    if (!AppendMenuW(about.get(), MF_STRING, layout::kHelpItemId, texts::kHelpItem)) win32::ThrowLastError("AppendMenu(help)");
-    if (!AppendMenuW(menuBar_.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(about.get()), texts::kAboutMenu))
+    if (!hiddenMenu_ || !about) win32::ThrowLastError("CreateMenu");
+    if (!AppendMenuW(about.get(), MF_STRING, layout::kHelpItemId, texts::kHelpItem))
+        win32::ThrowLastError("AppendMenu(help)");
+    if (!AppendMenuW(hiddenMenu_.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(about.get()),
+                     texts::kAboutMenu))
         win32::ThrowLastError("AppendMenu(about)");
-    about.release();  // the menu bar owns it now
+    about.release();  // the hidden menu owns it now
 
     RECT frame{layout::kDesignedClientLeft, layout::kDesignedClientTop,
                layout::kDesignedClientLeft + layout::kClientWidth, layout::kDesignedClientTop + layout::kClientHeight};
     AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
     // WS_CLIPCHILDREN: the fields paint the picture behind their own text.
-    CreateWindowExW(kFormExStyle, layout::kClassName, texts::kCaption, kFormStyle | WS_CLIPCHILDREN, frame.left,
+    CreateWindowExW(kFormExStyle, Form1::kClassName, texts::kCaption, kFormStyle | WS_CLIPCHILDREN, frame.left,
                     frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance_, this);
     if (!hwnd_) win32::ThrowLastError("CreateWindowEx(Form1)");
 
@@ -197,13 +199,13 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_LBUTTONDOWN:
-            OnMouseDown(help::mouse::kLeftButton, wParam, lParam);
+            OnMouseDown(help::mouse::kLeftButton, lParam);
             return 0;
         case WM_RBUTTONDOWN:
-            OnMouseDown(help::mouse::kRightButton, wParam, lParam);
+            OnMouseDown(help::mouse::kRightButton, lParam);
             return 0;
         case WM_MBUTTONDOWN:
-            OnMouseDown(help::mouse::kMiddleButton, wParam, lParam);
+            OnMouseDown(help::mouse::kMiddleButton, lParam);
             return 0;
         case WM_SETFOCUS:
             OnSetFocus();
@@ -250,11 +252,9 @@ void Form1::OnCommand(int id, int code) {
     if (id == layout::kHelpItemId && code == 0) help::help_Click(hwnd_);
 }
 
-void Form1::OnMouseDown(short button, WPARAM keys, LPARAM point) {
-    using namespace help::mouse;
-    const short shift = static_cast<short>(((keys & MK_SHIFT) ? kShiftKey : 0) | ((keys & MK_CONTROL) ? kCtrlKey : 0) |
-                                           (GetKeyState(VK_MENU) < 0 ? kAltKey : 0));
-    help::Form_MouseDown(hwnd_, GetSubMenu(MenuBar(), 0), button, shift, GET_X_LPARAM(point), GET_Y_LPARAM(point));
+void Form1::OnMouseDown(short button, LPARAM point) {
+    // The handler reads no modifier keys, so none are gathered for it.
+    help::Form_MouseDown(hwnd_, GetSubMenu(HiddenMenu(), 0), button, 0, GET_X_LPARAM(point), GET_Y_LPARAM(point));
 }
 
 void Form1::OnSetFocus() {

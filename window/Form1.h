@@ -17,6 +17,9 @@ namespace window {
 // it must outlive the window it creates.
 class Form1 {
 public:
+    // The window class, by which tests and tools find the window.
+    static constexpr wchar_t kClassName[] = L"Vantorix.Form1";
+
     // Creating the object runs Form_Initialize.
     Form1(HINSTANCE instance, draw::RandomSource& source);
     Form1(const Form1&) = delete;
@@ -36,7 +39,7 @@ public:
     HWND Label1(int index) const;
     HWND Label2() const { return label2_; }
     HWND Command1() const { return command1_; }
-    HMENU MenuBar() const { return menuBar_.get(); }
+    HMENU HiddenMenu() const { return hiddenMenu_.get(); }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -52,7 +55,7 @@ private:
     void OnPaint();
     LRESULT OnCtlColorStatic(HDC dc, HWND field);
     void OnCommand(int id, int code);
-    void OnMouseDown(short button, WPARAM keys, LPARAM point);
+    void OnMouseDown(short button, LPARAM point);
     void OnSetFocus();
 
     HINSTANCE instance_;
@@ -64,7 +67,7 @@ private:
     win32::UniqueGdi<HBITMAP> background_;
     win32::UniqueGdi<HBRUSH> backgroundBrush_;  // paints the picture behind each field's text
     win32::UniqueGdi<HFONT> fieldFont_;
-    win32::UniqueMenu menuBar_;  // never attached: its menu `about` is used as a pop-up only
+    win32::UniqueMenu hiddenMenu_;  // never attached: its menu `about` is used as a pop-up only
     std::exception_ptr failure_;
 };
 

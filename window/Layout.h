@@ -39,6 +39,4 @@ constexpr int kLabel1FirstId = 110;  // Label1(k) has id kLabel1FirstId + k
 constexpr int kLabel2Id = 120;
 constexpr int kHelpItemId = 200;
 
-constexpr wchar_t kClassName[] = L"Vantorix.Form1";
-
 }  // namespace window::layout

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "Form1.h"
 #include "Handles.h"
 #include "Layout.h"
 
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     const e2e::Pixels background = e2e::LoadBitmapFile(e2e::WindowsPath(VANTORIX_BACKGROUND_BMP));
     std::vector<double> vantorix, minimal;
     for (int run = 0; run < starts; ++run) {
-        vantorix.push_back(TimeToPaint(e2e::WindowsPath(VANTORIX_EXE), window::layout::kClassName, logo,
+        vantorix.push_back(TimeToPaint(e2e::WindowsPath(VANTORIX_EXE), window::Form1::kClassName, logo,
                                        background.at(logo.x, logo.y)));
         minimal.push_back(TimeToPaint(e2e::WindowsPath(MINIMAL_WINDOW_EXE), L"MinimalWindow", {10, 10}, 0x0C2238));
     }

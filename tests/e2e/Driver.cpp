@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Form1.h"
 #include "Layout.h"
 
 namespace e2e {
@@ -103,7 +104,7 @@ App::App(const Environment& environment, const std::vector<std::wstring>& unset,
     process_.reset(started.hProcess);
     processId_ = started.dwProcessId;
     WaitFor([this] {
-        form_ = FindProcessWindow(processId_, window::layout::kClassName);
+        form_ = FindProcessWindow(processId_, window::Form1::kClassName);
         return form_ != nullptr;
     });
     if (!form_) {

@@ -146,7 +146,7 @@ TEST_F(Form1, LoadsWithEmptyFieldsInTheDesignedStyle) {
 
     // The hidden menu: never a menu bar, one popup `about` with its one item.
     EXPECT_EQ(GetMenu(form.hwnd()), nullptr);
-    HMENU bar = form.MenuBar();
+    HMENU bar = form.HiddenMenu();
     ASSERT_EQ(GetMenuItemCount(bar), 1);
     wchar_t caption[32] = {};
     GetMenuStringW(bar, 0, caption, 32, MF_BYPOSITION);
