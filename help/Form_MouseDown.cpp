@@ -1,7 +1,7 @@
 #include <string>
 
 #include "Help.h"
-#include "HelpTexts.h"
+#include "HelpMessages.h"
 #include "MouseButtons.h"
 #include "ProgramName.h"
 #include "Win32Error.h"

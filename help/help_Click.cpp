@@ -5,7 +5,7 @@
 #include "Handles.h"
 #include "Help.h"
 #include "HelpPageAddress.h"
-#include "HelpTexts.h"
+#include "HelpMessages.h"
 #include "ProgramName.h"
 #include "Win32Error.h"
 
