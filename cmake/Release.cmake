@@ -1,6 +1,7 @@
 # The release: a ZIP with Vantorix.exe and a short read-me, made by CPack.
 install(TARGETS Vantorix RUNTIME DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/ReadMe.txt DESTINATION .)
+configure_file(${PROJECT_SOURCE_DIR}/docs/ReadMe.txt.in ${PROJECT_BINARY_DIR}/ReadMe.txt @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/ReadMe.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Vantorix)

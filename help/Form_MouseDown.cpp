@@ -15,7 +15,7 @@ void Form_MouseDown(HWND form, HMENU about, short button, short /*shift*/, int /
     GetCursorPos(&pointer);
     if (TrackPopupMenu(about, 0, pointer.x, pointer.y, 0, form, nullptr)) return;
     // Not worth ending the program for: say so and keep drawing.
-    const std::wstring text = std::wstring(texts::kMenuFailure) + L"\n\n" + win32::SystemErrorText(GetLastError());
+    const std::wstring text = std::wstring(messages::kMenuFailure) + L"\n\n" + win32::SystemErrorText(GetLastError());
     MessageBoxW(form, text.c_str(), win32::kProgramName, MB_OK | MB_ICONWARNING);
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 
-namespace help::texts {
-
-constexpr wchar_t kProgramFilesVariable[] = L"programfiles";
-constexpr wchar_t kBrowserBelowProgramFiles[] = L"\\Internet Explorer\\IEXPLORE.EXE";
+// What help says when the menu or the browser cannot be opened.
+namespace help::messages {
 
 constexpr wchar_t kBrowserFailure[] = L"无法打开使用说明页面。";
 constexpr wchar_t kMenuFailure[] = L"无法打开菜单。";
 constexpr wchar_t kBrowserLabel[] = L"浏览器：";
 constexpr wchar_t kAddressLabel[] = L"网址：";
 
-}  // namespace help::texts
+}  // namespace help::messages

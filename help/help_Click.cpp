@@ -4,8 +4,8 @@
 
 #include "Handles.h"
 #include "Help.h"
-#include "HelpPageAddress.h"
 #include "HelpMessages.h"
+#include "HelpPageAddress.h"
 #include "ProgramName.h"
 #include "Win32Error.h"
 
@@ -14,6 +14,8 @@ namespace help {
 namespace {
 
 constexpr WORD kShowNormalActivated = SW_SHOWNORMAL;  // 1
+constexpr wchar_t kProgramFilesVariable[] = L"programfiles";
+constexpr wchar_t kBrowserBelowProgramFiles[] = L"\\Internet Explorer\\IEXPLORE.EXE";
 
 // The variable's value, looked up as the platform does (any case), at any
 // length; empty when it is not set.
@@ -62,7 +64,7 @@ std::wstring ShortenedForDisplay(const std::wstring& text) {
 }
 
 // "<programfiles>\Internet Explorer\IEXPLORE.EXE", joined as they stand.
-std::wstring BrowserPath(const std::wstring& programFiles) { return programFiles + texts::kBrowserBelowProgramFiles; }
+std::wstring BrowserPath(const std::wstring& programFiles) { return programFiles + kBrowserBelowProgramFiles; }
 
 // The browser path in double quotes, one space, the address as it stands.
 std::wstring BrowserCommandLine(const std::wstring& browserPath, const std::wstring& address) {
@@ -73,12 +75,12 @@ std::wstring BrowserCommandLine(const std::wstring& browserPath, const std::wstr
 
 void help_Click(HWND form) {
     const std::wstring address = HelpPageAddress;
-    const std::wstring browser = BrowserPath(EnvironmentValue(texts::kProgramFilesVariable));
+    const std::wstring browser = BrowserPath(EnvironmentValue(kProgramFilesVariable));
     DWORD error = 0;
     if (StartDetached(browser, BrowserCommandLine(browser, address), error)) return;
     // A missing browser is common; the program goes on after saying so.
-    const std::wstring text = std::wstring(texts::kBrowserFailure) + L"\n\n" + texts::kBrowserLabel +
-                              ShortenedForDisplay(browser) + L"\n" + texts::kAddressLabel + address + L"\n\n" +
+    const std::wstring text = std::wstring(messages::kBrowserFailure) + L"\n\n" + messages::kBrowserLabel +
+                              ShortenedForDisplay(browser) + L"\n" + messages::kAddressLabel + address + L"\n\n" +
                               win32::SystemErrorText(error);
     MessageBoxW(form, text.c_str(), win32::kProgramName, MB_OK | MB_ICONWARNING);
 }
