@@ -1,7 +1,10 @@
-# The release: a ZIP with Vantorix.exe and a short read-me, made by CPack.
+# The release: a ZIP with Vantorix.exe, a short read-me and the help page, made by CPack.
 install(TARGETS Vantorix RUNTIME DESTINATION .)
 configure_file(${PROJECT_SOURCE_DIR}/docs/ReadMe.txt.in ${PROJECT_BINARY_DIR}/ReadMe.txt @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/ReadMe.txt DESTINATION .)
+# The help page as it is published, its folder help/ beside it (docs/CMakeLists.txt).
+install(FILES ${PROJECT_BINARY_DIR}/docs/help/使用说明.html DESTINATION .)
+install(DIRECTORY ${PROJECT_BINARY_DIR}/docs/help/help DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Vantorix)
