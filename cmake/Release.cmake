@@ -1,6 +1,7 @@
 # The release: a ZIP with Vantorix.exe, a short read-me and the help page, made by CPack.
 install(TARGETS Vantorix RUNTIME DESTINATION .)
-configure_file(${PROJECT_SOURCE_DIR}/docs/ReadMe.txt.in ${PROJECT_BINARY_DIR}/ReadMe.txt @ONLY)
+# CRLF: Notepad before Windows 10 1809 shows a file of LF line ends as one line.
+configure_file(${PROJECT_SOURCE_DIR}/docs/ReadMe.txt.in ${PROJECT_BINARY_DIR}/ReadMe.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${PROJECT_BINARY_DIR}/ReadMe.txt DESTINATION .)
 # The help page as it is published, its folder help/ beside it (docs/CMakeLists.txt).
 install(FILES ${PROJECT_BINARY_DIR}/docs/help/使用说明.html DESTINATION .)
