@@ -148,6 +148,7 @@ function(vantorix_markdown_page source destination back_link back_text)
 <html lang=\"en\">
 <head>
 <meta charset=\"utf-8\">
+<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">
 <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">
 <title>Vantorix: ${title}</title>
 <link rel=\"stylesheet\" href=\"help.css\">

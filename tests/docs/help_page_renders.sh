@@ -2,7 +2,8 @@
 # Opens the help page and the fairness report beside it in headless Chromium
 # and checks that they rendered: their titles and texts, every file they name
 # at hand and nothing from outside, no script, and the style sheet applied
-# (the banner's red in screenshots at phone and desktop widths).
+# (the banner's red in screenshots at phone and desktop widths), in a way that
+# Internet Explorer understands too.
 # Usage: help_page_renders.sh SITE_DIR SCREENSHOT_DIR VERSION
 set -euo pipefail
 site=$(cd "$1" && pwd)
@@ -70,6 +71,11 @@ check_page help/fairness.html "Vantorix: Fairness" \
   '<html lang="en">' '<meta charset="utf-8">' 'name="viewport"' '<a href="../使用说明.html">' \
   "red at drawing position 0" "repeats per draw" diehard_birthdays '<img src="fairness.png"' \
   "Vantorix $version"
+
+# The menu item starts Internet Explorer, which knows no custom properties.
+while IFS= read -r css; do
+  if grep -qE 'var\(--' "$css"; then fail "${css#"$site/"} uses custom properties"; fi
+done < <(find "$site" -name '*.css')
 
 # The banner's red at the top left shows that the style sheet applied.
 banner_red='srgb(200,16,46)'
