@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the release ZIP: Vantorix.exe and its read-me, in build/windows/release/.
+# Builds the release ZIP: Vantorix.exe, its read-me and the help page, in build/windows/release/.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
