@@ -345,3 +345,34 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Form1, SystemMenuOffersNeitherSizeNorMaximize) {
+    ScriptedSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    UINT size = 0, maximize = 0, move = 0, close = 0;
+    bool opened = false, closed = false;
+    RunWith(form, [&] {
+        PostMessageW(form.hwnd(), WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);  // Alt+Space
+        HWND menuWindow = nullptr;
+        opened = WaitFor([&] { return (menuWindow = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menuWindow); });
+        if (!opened) return;
+        const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+        size = GetMenuState(menu, SC_SIZE, MF_BYCOMMAND);
+        maximize = GetMenuState(menu, SC_MAXIMIZE, MF_BYCOMMAND);
+        move = GetMenuState(menu, SC_MOVE, MF_BYCOMMAND);
+        close = GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND);
+        PostMessageW(form.hwnd(), WM_CANCELMODE, 0, 0);
+        closed = WaitFor([] { return FindWindowW(L"#32768", nullptr) == nullptr; });
+    });
+    ASSERT_TRUE(opened) << "Alt+Space opened no system menu";
+    EXPECT_TRUE(closed);
+    const auto greyedOrAbsent = [](UINT state) { return state == static_cast<UINT>(-1) || (state & MF_GRAYED); };
+    EXPECT_TRUE(greyedOrAbsent(size)) << std::hex << size;
+    EXPECT_TRUE(greyedOrAbsent(maximize)) << std::hex << maximize;
+    EXPECT_EQ(move & (MF_GRAYED | MF_DISABLED), 0u) << "Move stays";
+    EXPECT_EQ(close & (MF_GRAYED | MF_DISABLED), 0u) << "Close stays";
+}
+
+}  // namespace
