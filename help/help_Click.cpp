@@ -2,12 +2,11 @@
 
 #include <string>
 
+#include "BrowserMessage.h"
 #include "Handles.h"
 #include "Help.h"
-#include "HelpMessages.h"
 #include "HelpPageAddress.h"
 #include "ProgramName.h"
-#include "Win32Error.h"
 
 namespace help {
 
@@ -56,13 +55,6 @@ bool StartDetached(const std::wstring& program, std::wstring commandLine, DWORD&
     return true;
 }
 
-// A path too long for a message box line keeps its two ends.
-std::wstring ShortenedForDisplay(const std::wstring& text) {
-    constexpr size_t kLongest = 260, kEnd = 120;
-    if (text.size() <= kLongest) return text;
-    return text.substr(0, kEnd) + L"…" + text.substr(text.size() - kEnd);
-}
-
 // "<programfiles>\Internet Explorer\IEXPLORE.EXE", joined as they stand.
 std::wstring BrowserPath(const std::wstring& programFiles) { return programFiles + kBrowserBelowProgramFiles; }
 
@@ -79,9 +71,7 @@ void help_Click(HWND form) {
     DWORD error = 0;
     if (StartDetached(browser, BrowserCommandLine(browser, address), error)) return;
     // A missing browser is common; the program goes on after saying so.
-    const std::wstring text = std::wstring(messages::kBrowserFailure) + L"\n\n" + messages::kBrowserLabel +
-                              ShortenedForDisplay(browser) + L"\n" + messages::kAddressLabel + address + L"\n\n" +
-                              win32::SystemErrorText(error);
+    const std::wstring text = BrowserFailureMessage(browser, address, error);
     MessageBoxW(form, text.c_str(), win32::kProgramName, MB_OK | MB_ICONWARNING);
 }
 

@@ -9,6 +9,10 @@ namespace win32 {
 // The system's text for an error code, without the trailing line break.
 std::wstring SystemErrorText(DWORD code);
 
+// The same with any %1 in it filled with `firstInsert`; a text that asks for
+// more than that is taken without its inserts.
+std::wstring SystemErrorText(DWORD code, const std::wstring& firstInsert);
+
 // Throws std::runtime_error naming the failed call and GetLastError's text.
 [[noreturn]] void ThrowLastError(const char* what);
 

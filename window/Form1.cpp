@@ -13,6 +13,7 @@
 #include "MessageLoop.h"
 #include "MouseButtons.h"
 #include "ResourceIds.h"
+#include "ShowState.h"
 #include "Texts.h"
 #include "Win32Error.h"
 
@@ -26,6 +27,7 @@ constexpr DWORD kFieldStyle = WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOP
 constexpr COLORREF kFieldTextColour = RGB(255, 255, 255);
 constexpr int kFieldFontPixels = 16;  // 12 points at 96 dots per inch
 constexpr UINT kJackpotStyle = MB_OK | MB_ICONINFORMATION | MB_DEFBUTTON1 | MB_APPLMODAL;  // 0x40
+constexpr UINT kLeaveMaximisedMessage = WM_APP + 10;  // posted to itself once maximised
 
 void SetCaption(HWND control, const std::wstring& text) {
     if (!SetWindowTextW(control, text.c_str())) win32::ThrowLastError("SetWindowText");
@@ -155,9 +157,13 @@ void Form1::CreateControls() {
 }
 
 void Form1::Show(int showCommand) {
-    ShowWindow(hwnd_, showCommand);
+    // The first ShowWindow may take the starter's STARTUPINFO instead of this
+    // command (documented); OnWindowPosChanging keeps the size all the same.
+    ShowWindow(hwnd_, FixedWindowShowCommand(showCommand));
     UpdateWindow(hwnd_);
-    SetFocus(command1_);
+    // SetFocus would activate a window shown without activation; once the
+    // window is activated, OnSetFocus passes the focus on.
+    if (GetActiveWindow() == hwnd_) SetFocus(command1_);
 }
 
 void Form1::RethrowFailure() {
@@ -212,6 +218,14 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case DM_GETDEFID:
             return MAKELRESULT(layout::kCommand1Id, DC_HASDEFID);  // Enter stays on Command1
+        case WM_SYSCOMMAND:
+            return OnSysCommand(wParam, lParam);
+        case WM_WINDOWPOSCHANGING:
+            OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam));
+            return DefWindowProcW(hwnd_, message, wParam, lParam);
+        case kLeaveMaximisedMessage:
+            LeaveMaximised();
+            return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
@@ -255,6 +269,27 @@ void Form1::OnCommand(int id, int code) {
 void Form1::OnMouseDown(short button, LPARAM point) {
     // The handler reads no modifier keys, so none are gathered for it.
     help::Form_MouseDown(hwnd_, GetSubMenu(HiddenMenu(), 0), button, 0, GET_X_LPARAM(point), GET_Y_LPARAM(point));
+}
+
+LRESULT Form1::OnSysCommand(WPARAM command, LPARAM point) {
+    // The window has a fixed size: Maximize and Size are refused from the
+    // system menu and from any program that sends them.
+    const WPARAM which = command & 0xFFF0;  // the low four bits are the system's own
+    if (which == SC_MAXIMIZE || which == SC_SIZE) return 0;
+    return DefWindowProcW(hwnd_, WM_SYSCOMMAND, command, point);
+}
+
+void Form1::OnWindowPosChanging(WINDOWPOS& position) {
+    // ShowWindow maximises without looking at WS_MAXIMIZEBOX: on a first show
+    // that takes the starter's STARTUPINFO, or when another program asks. The
+    // window keeps its size and place, and leaves that state at once.
+    if (!IsZoomed(hwnd_)) return;
+    position.flags |= SWP_NOMOVE | SWP_NOSIZE;
+    PostMessageW(hwnd_, kLeaveMaximisedMessage, 0, 0);
+}
+
+void Form1::LeaveMaximised() {
+    if (IsZoomed(hwnd_)) ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
 }
 
 void Form1::OnSetFocus() {

@@ -57,6 +57,9 @@ private:
     void OnCommand(int id, int code);
     void OnMouseDown(short button, LPARAM point);
     void OnSetFocus();
+    LRESULT OnSysCommand(WPARAM command, LPARAM point);
+    void OnWindowPosChanging(WINDOWPOS& position);
+    void LeaveMaximised();
 
     HINSTANCE instance_;
     draw::RandomSource& source_;

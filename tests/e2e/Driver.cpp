@@ -61,13 +61,16 @@ Pixels LoadBitmapFile(const std::wstring& path) {
     return pixels;
 }
 
-HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title) {
+namespace {
+
+HWND FindTopLevel(DWORD processId, const wchar_t* className, const wchar_t* title, bool visibleOnly) {
     struct Search {
         DWORD processId;
         const wchar_t* className;
         const wchar_t* title;
+        bool visibleOnly;
         HWND found;
-    } search{processId, className, title, nullptr};
+    } search{processId, className, title, visibleOnly, nullptr};
     struct Visit {
         static BOOL CALLBACK Window(HWND window, LPARAM parameter) {
             auto& s = *reinterpret_cast<Search*>(parameter);  // NOLINT
@@ -75,8 +78,8 @@ HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t*
             GetWindowThreadProcessId(window, &owner);
             wchar_t name[64] = {};
             GetClassNameW(window, name, 64);
-            if (owner == s.processId && IsWindowVisible(window) && std::wstring(name) == s.className &&
-                (!s.title || WindowText(window) == s.title)) {
+            if (owner == s.processId && (!s.visibleOnly || IsWindowVisible(window)) &&
+                std::wstring(name) == s.className && (!s.title || WindowText(window) == s.title)) {
                 s.found = window;
                 return FALSE;
             }
@@ -87,15 +90,30 @@ HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t*
     return search.found;
 }
 
-App::App(const Environment& environment, const std::vector<std::wstring>& unset, const std::wstring& workingFolder) {
+}  // namespace
+
+HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title) {
+    return FindTopLevel(processId, className, title, true);
+}
+
+HWND FindProcessWindowShownOrNot(DWORD processId, const wchar_t* className) {
+    return FindTopLevel(processId, className, nullptr, false);
+}
+
+App::App(const Environment& environment, const std::vector<std::wstring>& unset, const std::wstring& workingFolder,
+         const Start& start) {
     // The child inherits this process's environment, changed for the test.
     for (const auto& [name, value] : environment) SetEnvironmentVariableW(name.c_str(), value.c_str());
     for (const auto& name : unset) SetEnvironmentVariableW(name.c_str(), nullptr);
 
-    const std::wstring exe = WindowsPath(VANTORIX_EXE);
+    const std::wstring exe = start.program.empty() ? WindowsPath(VANTORIX_EXE) : start.program;
     std::wstring commandLine = L"\"" + exe + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    if (start.showWindow) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = *start.showWindow;
+    }
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &started))
@@ -103,8 +121,10 @@ App::App(const Environment& environment, const std::vector<std::wstring>& unset,
     const win32::UniqueHandle thread(started.hThread);  // never needed
     process_.reset(started.hProcess);
     processId_ = started.dwProcessId;
-    WaitFor([this] {
-        form_ = FindProcessWindow(processId_, window::Form1::kClassName);
+    const bool hidden = start.showWindow == SW_HIDE;
+    WaitFor([this, hidden] {
+        form_ = hidden ? FindProcessWindowShownOrNot(processId_, window::Form1::kClassName)
+                       : FindProcessWindow(processId_, window::Form1::kClassName);
         return form_ != nullptr;
     });
     if (!form_) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,15 @@ class App {
 public:
     // Environment changes for the new process: name -> value, or absent to unset.
     using Environment = std::map<std::wstring, std::wstring>;
+    // How the program is started: which executable (empty: Vantorix.exe), and
+    // the show state its starter asks for, as a shortcut or `start /max` does
+    // (STARTUPINFO with STARTF_USESHOWWINDOW); none by default.
+    struct Start {
+        std::wstring program;
+        std::optional<WORD> showWindow;
+    };
     explicit App(const Environment& environment = {}, const std::vector<std::wstring>& unset = {},
-                 const std::wstring& workingFolder = {});
+                 const std::wstring& workingFolder = {}, const Start& start = {});
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     ~App();
@@ -79,5 +87,7 @@ private:
 
 // A visible top-level window of the given class owned by the process, or null.
 HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title = nullptr);
+// The same, visible or not.
+HWND FindProcessWindowShownOrNot(DWORD processId, const wchar_t* className);
 
 }  // namespace e2e

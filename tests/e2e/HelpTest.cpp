@@ -162,6 +162,69 @@ TEST_F(HelpTest, UnsetProgramFilesStartsFromTheDriveRoot) {
     EXPECT_EQ(BrowserStarts().at(0), std::wstring(L"\"") + kBrowserBelow + L"\" " + help::HelpPageAddress);
 }
 
+// The message box font, as the box itself takes it.
+struct MessageFontDc {
+    MessageFontDc() {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        font = CreateFontIndirectW(&metrics.lfMessageFont);
+        dc = GetDC(nullptr);
+        old = SelectObject(dc, font);
+    }
+    MessageFontDc(const MessageFontDc&) = delete;
+    MessageFontDc& operator=(const MessageFontDc&) = delete;
+    ~MessageFontDc() {
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        DeleteObject(font);
+    }
+    int Width(const std::wstring& text) const {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+        return size.cx;
+    }
+    HFONT font;
+    HDC dc;
+    HGDIOBJ old;
+};
+
+bool RunsUnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+bool HasLoneSurrogate(const std::wstring& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1])) {
+            ++i;
+            continue;
+        }
+        if (IS_HIGH_SURROGATE(text[i]) || IS_LOW_SURROGATE(text[i])) return true;
+    }
+    return false;
+}
+
+std::vector<std::wstring> Lines(const std::wstring& text) {
+    std::vector<std::wstring> lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(L'\n', start);
+        lines.push_back(text.substr(start, end == std::wstring::npos ? end : end - start));
+        if (end == std::wstring::npos) return lines;
+        start = end + 1;
+    }
+}
+
+// The browser's line of the message: the whole path, or its start and its
+// end around "…" where it was shortened to one line of the box.
+bool ShowsThePath(const std::wstring& line, const std::wstring& path) {
+    const std::wstring label = L"浏览器：";
+    if (line.rfind(label, 0) != 0) return false;
+    const std::wstring shown = line.substr(label.size());
+    const size_t cut = shown.find(L'…');
+    if (cut == std::wstring::npos) return shown == path;
+    const std::wstring start = shown.substr(0, cut), end = shown.substr(cut + 1);
+    return !start.empty() && path.rfind(start, 0) == 0 && end.find(L"IEXPLORE.EXE") != std::wstring::npos &&
+           path.compare(path.size() - end.size(), end.size(), end) == 0;
+}
+
 TEST_F(HelpTest, MissingBrowserIsReportedAndDrawingGoesOn) {
     App app({{L"programfiles", root + L"\\nowhere"}});
     ChooseHelp(app);
@@ -170,7 +233,8 @@ TEST_F(HelpTest, MissingBrowserIsReportedAndDrawingGoesOn) {
     const std::wstring text = e2e::WindowText(GetDlgItem(box, 0xFFFF));
     EXPECT_NE(text.find(L"无法打开使用说明页面"), std::wstring::npos)
         << "message: " << std::string(text.begin(), text.end());
-    EXPECT_NE(text.find(root + L"\\nowhere" + kBrowserBelow), std::wstring::npos);
+    EXPECT_TRUE(ShowsThePath(Lines(text).at(2), root + L"\\nowhere" + kBrowserBelow))
+        << "the path whole, or shortened to one line keeping both ends";
     EXPECT_NE(text.find(help::HelpPageAddress), std::wstring::npos);
     app.Type({VK_RETURN});
     ASSERT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32770") == nullptr; }));
@@ -210,6 +274,73 @@ TEST_F(HelpTest, EscapeOnTheMenuChangesNothing) {
     EXPECT_TRUE(BrowserStarts().empty());
     EXPECT_EQ(app.RedTexts(), reds);
     EXPECT_EQ(app.BlueText(), blue);
+}
+
+TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
+    const std::wstring textFileFolder = root + L"\\Text Program Files";
+    CreateDirectoryW(textFileFolder.c_str(), nullptr);
+    CreateDirectoryW((textFileFolder + L"\\Internet Explorer").c_str(), nullptr);
+    {
+        // A file by the browser's name that is no program.
+        const HANDLE file = CreateFileW((textFileFolder + kBrowserBelow).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const char content[] = "not a program\r\n";
+        DWORD written = 0;
+        WriteFile(file, content, sizeof content - 1, &written, nullptr);
+        CloseHandle(file);
+    }
+    std::wstring pairs;
+    for (int i = 0; i < 208; ++i) pairs += L"\U00020000";  // every cut falls beside or inside a pair
+    struct Case {
+        const char* name;
+        std::wstring programFiles;
+    };
+    const Case cases[] = {
+        {"228 characters", L"C:\\" + std::wstring(228 - 3, L'a')},
+        {"420 characters of surrogate pairs", L"C:\\" + pairs + L"b"},
+        {"32,767 characters", L"C:\\" + std::wstring(32767 - 3, L'c')},
+        {"a text file as the browser", textFileFolder},
+    };
+    const MessageFontDc font;
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    for (const Case& c : cases) {
+        App app({{L"programfiles", c.programFiles}});
+        ChooseHelp(app);
+        HWND box = nullptr;
+        ASSERT_TRUE(e2e::WaitFor([&] { return (box = e2e::FindProcessWindow(app.processId(), L"#32770")) != nullptr; }))
+            << c.name;
+        RECT boxRect{};
+        GetWindowRect(box, &boxRect);
+        EXPECT_TRUE(boxRect.left >= screen.left && boxRect.top >= screen.top && boxRect.right <= screen.right &&
+                    boxRect.bottom <= screen.bottom)
+            << c.name << ": box " << boxRect.left << "," << boxRect.top << " to " << boxRect.right << ","
+            << boxRect.bottom;
+
+        HWND message = GetDlgItem(box, 0xFFFF);
+        std::wstring text(40000, L'\0');
+        text.resize(SendMessageW(message, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+        EXPECT_EQ(text.find(L"%1"), std::wstring::npos) << c.name << ": a raw insert";
+        EXPECT_FALSE(HasLoneSurrogate(text)) << c.name;
+        const std::vector<std::wstring> lines = Lines(text);
+        ASSERT_GE(lines.size(), 4u) << c.name;
+        EXPECT_EQ(lines[0], L"无法打开使用说明页面。") << c.name;
+        EXPECT_TRUE(ShowsThePath(lines[2], c.programFiles + kBrowserBelow)) << c.name;
+        // The path's line is not broken: it fits the width of the box's text.
+        // Wine's box breaks lines at the fixed width of its dialog template
+        // (256 pixels at the default font) wherever a break is allowed, where
+        // Windows widens the box to 278 dialog units first.
+        if (!RunsUnderWine()) {
+            RECT textRect{};
+            GetClientRect(message, &textRect);
+            EXPECT_LE(font.Width(lines[2]), textRect.right) << c.name;
+        }
+        EXPECT_EQ(lines[3], std::wstring(L"网址：") + help::HelpPageAddress) << c.name;
+
+        app.Type({VK_RETURN});
+        ASSERT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32770") == nullptr; }));
+        EXPECT_TRUE(app.Running()) << c.name;
+    }
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "DrawNumber.h"
+#include "FailureReport.h"
 #include "Form1.h"
 #include "Layout.h"
 #include "MessageLoop.h"
 #include "ScriptedSource.h"
+#include "Texts.h"
 #include "WaitFor.h"
 
 namespace {
@@ -209,6 +211,168 @@ TEST_F(Form1, ManyDrawsLeakNoHandles) {
     EXPECT_GT(gdiAfterFirst, 0);
     EXPECT_LE(gdiAfterAll, gdiAfterFirst);
     EXPECT_LE(userAfterAll, userAfterFirst);
+}
+
+// What a user saw of the report of an unhandled failure.
+struct ReportSeen {
+    bool shown = false;                 // the report's box appeared
+    std::wstring text;                  // its message
+    bool openAfterASecond = false;      // its own modal loop still ran it a second later
+    bool endedByTheAnswerOnly = false;  // the run went on until the user answered
+    int exitCode = 0;
+};
+
+// The report's box, seen from its own thread: a timer that only the report's
+// modal loop can dispatch once the box is up marks that the box still stands.
+struct ReportWatch {
+    std::atomic<HWND> box{nullptr};
+    std::atomic<std::chrono::steady_clock::rep> shownAt{0};
+    std::atomic<bool> openAfterASecond{false};
+};
+std::atomic<ReportWatch*> activeWatch{nullptr};
+
+void CALLBACK CheckReportStillOpen(HWND, UINT, UINT_PTR, DWORD) {
+    ReportWatch* watch = activeWatch.load();
+    const auto shownAt = watch ? watch->shownAt.load() : 0;
+    if (!shownAt || !IsWindowVisible(watch->box.load())) return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    if (std::chrono::steady_clock::duration(now - shownAt) >= 1s) watch->openAfterASecond = true;
+}
+
+HWND FindFailureReport() { return FindMessageBox(L"Vantorix"); }
+
+// Runs `program` on this thread as the program's entry does, a failure going
+// to the report, while a second thread plays the user: `trigger` once the
+// window shows, then it reads the report and answers it after a second.
+ReportSeen RunToTheReport(const std::function<int()>& program, const std::function<void(HWND)>& trigger = {}) {
+    ReportWatch watch;
+    activeWatch = &watch;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &CheckReportStillOpen);
+    ReportSeen seen;
+    std::atomic<bool> ended{false}, answered{false};
+    std::thread user([&] {
+        if (trigger) {
+            HWND form = nullptr;
+            WaitFor([&] {
+                return ended || ((form = FindWindowW(window::Form1::kClassName, nullptr)) && IsWindowVisible(form));
+            });
+            if (ended) return;
+            trigger(form);
+        }
+        HWND box = nullptr;
+        WaitFor([&] { return ended || (box = FindFailureReport()) != nullptr; });
+        if (ended) return;
+        seen.shown = true;
+        seen.text = Text(GetDlgItem(box, 0xFFFF));
+        watch.box = box;
+        watch.shownAt = std::chrono::steady_clock::now().time_since_epoch().count();
+        WaitFor([&] { return ended || watch.openAfterASecond; });
+        seen.openAfterASecond = watch.openAfterASecond;
+        answered = true;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    try {
+        seen.exitCode = program();
+    } catch (...) {
+        seen.exitCode = window::ReportUnhandledFailure(std::current_exception());
+    }
+    seen.endedByTheAnswerOnly = answered;
+    ended = true;
+    user.join();
+    KillTimer(nullptr, timer);
+    activeWatch = nullptr;
+    return seen;
+}
+
+// A clock that cannot be read: Form_Load fails after the window exists.
+class UnreadableClock : public ScriptedSource {
+public:
+    void SeedFromClock() override { throw std::runtime_error("the clock cannot be read"); }
+};
+
+void ClickCommand1(HWND form) { PostMessageW(GetDlgItem(form, window::layout::kCommand1Id), BM_CLICK, 0, 0); }
+
+TEST_F(Form1, FailureReportStaysUntilAnswered) {
+    // Wherever the failure arose, the window is gone by the time the report
+    // shows, and its WM_DESTROY has posted a quit of its own.
+    ScriptedSource drawFails;
+    drawFails.Append({0.5f});
+    drawFails.AppendBits(0x7FA00000u);  // a signalling NaN for the second red
+    ScriptedSource failsInJackpotBox;
+    AppendDraw(failsInJackpotBox, {12, 16, 25, 26, 27, 31}, 5);
+    failsInJackpotBox.AppendBits(0x7FA00000u);
+    UnreadableClock clock;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const auto runForm = [instance](draw::RandomSource& source) {
+        return [&source, instance] {
+            window::Form1 form(instance, source);
+            return form.Run(SW_SHOW);
+        };
+    };
+    struct Case {
+        const char* where;
+        std::function<int()> program;
+        std::function<void(HWND)> trigger;
+        const wchar_t* failure;
+    };
+    const Case cases[] = {
+        {"before the window", []() -> int { throw std::runtime_error("no window yet"); }, {}, L"no window yet"},
+        {"in Form_Load, the window made", runForm(clock), {}, L"the clock cannot be read"},
+        {"in Command1_Click", runForm(drawFails), ClickCommand1, L""},
+        {"in Command1_Click, inside the jackpot box's modal loop", runForm(failsInJackpotBox),
+         [](HWND form) {
+             ClickCommand1(form);
+             WaitFor([] { return FindMessageBox(L"恭喜") != nullptr; });
+             // The window is disabled under the box: the click comes as its command.
+             PostMessageW(form, WM_COMMAND, MAKEWPARAM(window::layout::kCommand1Id, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(GetDlgItem(form, window::layout::kCommand1Id)));
+         },
+         L""},
+    };
+    for (const Case& c : cases) {
+        const ReportSeen seen = RunToTheReport(c.program, c.trigger);
+        EXPECT_TRUE(seen.shown) << c.where;
+        EXPECT_EQ(seen.text.rfind(window::texts::kFailureIntro, 0), 0u) << c.where;
+        EXPECT_NE(seen.text.find(c.failure), std::wstring::npos) << c.where;
+        EXPECT_TRUE(seen.openAfterASecond) << c.where << ": the report must stay until answered";
+        EXPECT_TRUE(seen.endedByTheAnswerOnly) << c.where;
+        EXPECT_EQ(seen.exitCode, window::kExitCodeUnhandledFailure) << c.where;
+        EXPECT_EQ(FindWindowW(window::Form1::kClassName, nullptr), nullptr) << c.where;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Form1, SystemMenuOffersNeitherSizeNorMaximize) {
+    ScriptedSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    UINT size = 0, maximize = 0, move = 0, close = 0;
+    bool opened = false, closed = false;
+    RunWith(form, [&] {
+        PostMessageW(form.hwnd(), WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);  // Alt+Space
+        HWND menuWindow = nullptr;
+        opened = WaitFor([&] { return (menuWindow = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menuWindow); });
+        if (!opened) return;
+        const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+        size = GetMenuState(menu, SC_SIZE, MF_BYCOMMAND);
+        maximize = GetMenuState(menu, SC_MAXIMIZE, MF_BYCOMMAND);
+        move = GetMenuState(menu, SC_MOVE, MF_BYCOMMAND);
+        close = GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND);
+        PostMessageW(form.hwnd(), WM_CANCELMODE, 0, 0);
+        closed = WaitFor([] { return FindWindowW(L"#32768", nullptr) == nullptr; });
+    });
+    ASSERT_TRUE(opened) << "Alt+Space opened no system menu";
+    EXPECT_TRUE(closed);
+    const auto greyedOrAbsent = [](UINT state) { return state == static_cast<UINT>(-1) || (state & MF_GRAYED); };
+    EXPECT_TRUE(greyedOrAbsent(size)) << std::hex << size;
+    EXPECT_TRUE(greyedOrAbsent(maximize)) << std::hex << maximize;
+    EXPECT_EQ(move & (MF_GRAYED | MF_DISABLED), 0u) << "Move stays";
+    EXPECT_EQ(close & (MF_GRAYED | MF_DISABLED), 0u) << "Close stays";
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+// The system's error texts with their inserts: %1 filled where that is all a
+// text asks for, and no raw insert left where it asks for more.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "Win32Error.h"
+
+namespace {
+
+bool HasRawInsert(const std::wstring& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == L'%' && text[i + 1] >= L'1' && text[i + 1] <= L'9') return true;
+    return false;
+}
+
+TEST(SystemErrorText, FillsTheFirstInsertOrDropsThemAll) {
+    const std::wstring path = L"C:\\Programs 100%\\IEXPLORE.EXE";
+    struct Case {
+        DWORD code;
+        bool namesThePath;
+    };
+    const Case cases[] = {
+        {ERROR_BAD_EXE_FORMAT, true},     // "%1 is not a valid Win32 application."
+        {ERROR_FILE_NOT_FOUND, false},    // no insert at all
+        {ERROR_MR_MID_NOT_FOUND, false},  // asks for %1 and %2: cannot be filled from one path
+    };
+    for (const Case& c : cases) {
+        const std::wstring raw = win32::SystemErrorText(c.code);
+        const std::wstring text = win32::SystemErrorText(c.code, path);
+        EXPECT_FALSE(text.empty()) << c.code;
+        EXPECT_FALSE(HasRawInsert(text)) << c.code << ": " << win32::ToUtf8(text);
+        EXPECT_EQ(text.find(path) != std::wstring::npos, c.namesThePath) << c.code << ": " << win32::ToUtf8(text);
+        if (!HasRawInsert(raw)) {
+            EXPECT_EQ(text, raw) << c.code;
+        }
+    }
+    EXPECT_TRUE(HasRawInsert(win32::SystemErrorText(ERROR_BAD_EXE_FORMAT))) << "the plain text keeps its inserts";
+}
+
+}  // namespace
