@@ -41,6 +41,20 @@ Pixels CaptureScreen(RECT r) {
     return pixels;
 }
 
+std::vector<POINT> ChangedPixels(const Pixels& shown, const Pixels& ground) {
+    std::vector<POINT> changed;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            if (shown.at(x, y) != ground.at(x, y)) changed.push_back({x, y});
+    return changed;
+}
+
+bool TowardWhite(std::uint32_t shown, std::uint32_t ground) {
+    for (int shift : {0, 8, 16})
+        if (((shown >> shift) & 0xFF) < ((ground >> shift) & 0xFF)) return false;
+    return true;
+}
+
 Pixels LoadBitmapFile(const std::wstring& path) {
     HBITMAP bitmap = static_cast<HBITMAP>(
         LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
@@ -142,9 +156,17 @@ POINT App::ClientToScreenPoint(int x, int y) const {
     return point;
 }
 
+SIZE App::ClientSize() const {
+    RECT client{};
+    GetClientRect(form_, &client);
+    return {client.right, client.bottom};
+}
+
 RECT App::ClientOnScreen() const {
+    // As large as it really is: it grows with the display's dots per inch.
     const POINT origin = ClientToScreenPoint(0, 0);
-    return {origin.x, origin.y, origin.x + window::layout::kClientWidth, origin.y + window::layout::kClientHeight};
+    const SIZE size = ClientSize();
+    return {origin.x, origin.y, origin.x + size.cx, origin.y + size.cy};
 }
 
 Pixels App::CaptureClient() const {
@@ -164,7 +186,7 @@ void App::Activate() const {
     const POINT outside = ClientToScreenPoint(-40, -40);
     SetCursorPos(outside.x, outside.y);
     Sleep(20);
-    const POINT inside = ClientToScreenPoint(130, window::layout::kClientHeight - 1);  // below the fields
+    const POINT inside = ClientToScreenPoint(130, ClientSize().cy - 1);  // below the fields
     SetCursorPos(inside.x, inside.y);
     SetForegroundWindow(form_);
     WaitFor([this] { return GetForegroundWindow() == form_; }, 2s);
