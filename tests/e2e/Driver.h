@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Handles.h"
+#include "ScreenCapture.h"
 #include "WaitFor.h"
 #include "WindowsPath.h"
 
