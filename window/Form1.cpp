@@ -325,7 +325,7 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case dpi::kGetDpiScaledSize:
-            return OnGetDpiScaledSize(LOWORD(wParam), reinterpret_cast<SIZE*>(lParam));
+            return OnGetDpiScaledSize(static_cast<UINT>(wParam), reinterpret_cast<SIZE*>(lParam));
         case DM_GETDEFID:
             return MAKELRESULT(layout::kCommand1Id, DC_HASDEFID);  // Enter stays on Command1
         case WM_DESTROY:
