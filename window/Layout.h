@@ -3,12 +3,13 @@
 #include <array>
 
 // The designed layout of the window Form1. Measures are in twips as designed:
-// 15 twips make one pixel at 96 dots per inch. The program declares itself
-// DPI aware, so Windows does not scale it: at other settings it places
-// everything from these twips at the window's own dots per inch itself.
-// (Without that declaration Windows 7 at 120 dpi would use XP-style scaling,
-// growing the frame and the fonts but not the client area or the picture;
-// Windows Vista and later at 144 dpi and more stretch the window as a bitmap.)
+// 15 twips make one pixel at 96 dots per inch. The manifest declares the
+// program DPI aware, so Windows scales nothing of it: at other settings the
+// window places everything from these twips at its own dots per inch.
+// (Undeclared, it would get Windows 7's default XP-style scaling at 120 dpi,
+// where the frame grows but the client area and the picture do not, and
+// bitmap stretching of the whole window, blurred, at 144 dpi and more and on
+// Windows 8.1 and later at every setting.)
 namespace window::layout {
 
 constexpr int kTwipsPerPixel = 15;
