@@ -41,13 +41,21 @@ function(vantorix_unicode_gui target)
   vantorix_windows_link(${target})
 endfunction()
 
-# A GoogleTest program registered case by case with ctest.
+# A GoogleTest program registered case by case with ctest. With DPIS, a Wine
+# program runs once per display setting (dots per inch), each in a prefix set
+# to it: the entry target_dpiN, with VANTORIX_DPI=N.
 function(vantorix_add_gtest target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS;DPIS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
   vantorix_windows_link(${target})
-  if(CMAKE_CROSSCOMPILING)
+  if(CMAKE_CROSSCOMPILING AND ARG_DPIS)
+    foreach(dpi IN LISTS ARG_DPIS)
+      add_test(NAME ${VANTORIX_TEST_PREFIX}${target}_dpi${dpi} COMMAND ${target})
+      set_tests_properties(${VANTORIX_TEST_PREFIX}${target}_dpi${dpi} PROPERTIES LABELS "${ARG_LABELS}"
+                           ENVIRONMENT VANTORIX_DPI=${dpi})
+    endforeach()
+  elseif(CMAKE_CROSSCOMPILING)
     # Listing the cases would start Wine at build time; one ctest entry per program instead.
     add_test(NAME ${VANTORIX_TEST_PREFIX}${target} COMMAND ${target})
     set_tests_properties(${VANTORIX_TEST_PREFIX}${target} PROPERTIES LABELS "${ARG_LABELS}")

@@ -2,11 +2,13 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "CommonControls.h"
+#include "Dpi.h"
 #include "DrawRound.h"
 #include "FailureReport.h"
 #include "Help.h"
@@ -25,7 +27,6 @@ constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;  // fixed 
 constexpr DWORD kFormExStyle = WS_EX_APPWINDOW;
 constexpr DWORD kFieldStyle = WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY;
 constexpr COLORREF kFieldTextColour = RGB(255, 255, 255);
-constexpr int kFieldFontPixels = 16;  // 12 points at 96 dots per inch
 constexpr UINT kJackpotStyle = MB_OK | MB_ICONINFORMATION | MB_DEFBUTTON1 | MB_APPLMODAL;  // 0x40
 constexpr UINT kLeaveMaximisedMessage = WM_APP + 10;  // posted to itself once maximised
 
@@ -33,14 +34,63 @@ void SetCaption(HWND control, const std::wstring& text) {
     if (!SetWindowTextW(control, text.c_str())) win32::ThrowLastError("SetWindowText");
 }
 
-HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, const layout::Box& box,
+HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, const layout::PixelBox& box,
                  int id) {
-    HWND child =
-        CreateWindowExW(0, className, text, style, layout::Px(box.left), layout::Px(box.top), layout::Px(box.width),
-                        layout::Px(box.height), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    HWND child = CreateWindowExW(0, className, text, style, box.left, box.top, box.width, box.height, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
     if (!child) win32::ThrowLastError("CreateWindowEx(control)");
     return child;
+}
+
+win32::UniqueGdi<HFONT> CreateFieldFont(UINT dpi) {
+    // GB2312 makes the font mapper pick a Chinese font where SimSun is missing.
+    win32::UniqueGdi<HFONT> font(CreateFontW(-layout::FontPxAt(layout::kFieldFontPoints, static_cast<int>(dpi)), 0, 0,
+                                             0, FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                             texts::kFieldFont));
+    if (!font) win32::ThrowLastError("CreateFont");
+    return font;
+}
+
+// The client area at `dpi` with its top-left corner at `origin`, and the frame around it.
+RECT ClientAt(POINT origin, UINT dpi) {
+    const int width = layout::PxAt(layout::kClientWidthTwips, static_cast<int>(dpi));
+    const int height = layout::PxAt(layout::kClientHeightTwips, static_cast<int>(dpi));
+    return {origin.x, origin.y, origin.x + width, origin.y + height};
+}
+RECT FrameAt(POINT clientOrigin, UINT dpi) {
+    return dpi::FrameAround(ClientAt(clientOrigin, dpi), kFormStyle, kFormExStyle, dpi);
+}
+
+// The picture scaled by dpi / 96, smoothed: done once per DPI, then blitted
+// unscaled like the picture itself.
+win32::UniqueGdi<HBITMAP> ScalePicture(HBITMAP picture, UINT dpi) {
+    BITMAP source{};
+    if (!GetObjectW(picture, sizeof source, &source)) win32::ThrowLastError("GetObject(background)");
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = layout::ScalePx(source.bmWidth, static_cast<int>(dpi));
+    format.bmiHeader.biHeight = layout::ScalePx(source.bmHeight, static_cast<int>(dpi));
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    win32::UniqueGdi<HBITMAP> scaled(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!scaled) win32::ThrowLastError("CreateDIBSection(scaled background)");
+
+    win32::UniqueMemoryDc from(CreateCompatibleDC(nullptr));
+    win32::UniqueMemoryDc to(CreateCompatibleDC(nullptr));
+    if (!from || !to) win32::ThrowLastError("CreateCompatibleDC");
+    win32::ScopedSelect selectFrom(from.get(), picture);
+    win32::ScopedSelect selectTo(to.get(), scaled.get());
+    // HALFTONE averages the source pixels; SetStretchBltMode's documentation
+    // asks for SetBrushOrgEx after choosing it, or brushes are misaligned.
+    SetStretchBltMode(to.get(), HALFTONE);
+    SetBrushOrgEx(to.get(), 0, 0, nullptr);
+    if (!StretchBlt(to.get(), 0, 0, format.bmiHeader.biWidth, format.bmiHeader.biHeight, from.get(), 0, 0,
+                    source.bmWidth, source.bmHeight, SRCCOPY))
+        win32::ThrowLastError("StretchBlt(background)");
+    return scaled;
 }
 
 void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
@@ -100,13 +150,6 @@ void Form1::Load() {
     background_.reset(static_cast<HBITMAP>(
         LoadImageW(instance_, MAKEINTRESOURCEW(IDB_BACKGROUND), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (!background_) win32::ThrowLastError("LoadImage(background)");
-    backgroundBrush_.reset(CreatePatternBrush(background_.get()));
-    if (!backgroundBrush_) win32::ThrowLastError("CreatePatternBrush");
-    // GB2312 makes the font mapper pick a Chinese font where SimSun is missing.
-    fieldFont_.reset(CreateFontW(-kFieldFontPixels, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET,
-                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                 texts::kFieldFont));
-    if (!fieldFont_) win32::ThrowLastError("CreateFont");
 
     hiddenMenu_.reset(CreateMenu());
     win32::UniqueMenu about(CreatePopupMenu());
@@ -118,17 +161,83 @@ void Form1::Load() {
         win32::ThrowLastError("AppendMenu(about)");
     about.release();  // the hidden menu owns it now
 
-    RECT frame{layout::kDesignedClientLeft, layout::kDesignedClientTop,
-               layout::kDesignedClientLeft + layout::kClientWidth, layout::kDesignedClientTop + layout::kClientHeight};
-    AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
+    dpi_ = dpi::SystemDpi();
+    const RECT frame = DesignedFrame();
     // WS_CLIPCHILDREN: the fields paint the picture behind their own text.
     CreateWindowExW(kFormExStyle, Form1::kClassName, texts::kCaption, kFormStyle | WS_CLIPCHILDREN, frame.left,
                     frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance_, this);
     if (!hwnd_) win32::ThrowLastError("CreateWindowEx(Form1)");
 
+    // A per-monitor aware window is shown at its monitor's DPI, which may not
+    // be the system's that the frame was made for.
+    const UINT shownDpi = dpi::WindowDpi(hwnd_);
+    const bool otherDpi = shownDpi != dpi_;
+    dpi_ = shownDpi;
+    ScaleResources();
     SetIcons();
     CreateControls();
+    if (otherDpi) SizeFrame({frame.left, frame.top});
     Form_Load();
+}
+
+RECT Form1::DesignedFrame() const {
+    // The designed place in twips from the screen's corner, at the window's
+    // DPI; moved onto the work area where the frame would stand out of it.
+    const int dpi = static_cast<int>(dpi_);
+    RECT frame = FrameAt(
+        {layout::PxAt(layout::kDesignedClientLeftTwips, dpi), layout::PxAt(layout::kDesignedClientTopTwips, dpi)},
+        dpi_);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        const LONG dx = std::max(work.left - frame.left, std::min(0L, work.right - frame.right));
+        const LONG dy = std::max(work.top - frame.top, std::min(0L, work.bottom - frame.bottom));
+        OffsetRect(&frame, dx, dy);
+    }
+    return frame;
+}
+
+void Form1::SizeFrame(POINT topLeft) {
+    const RECT wanted = ClientAt({0, 0}, dpi_);
+    const int width = wanted.right, height = wanted.bottom;
+    const RECT frame = FrameAt({0, 0}, dpi_);
+    SetWindowPos(hwnd_, nullptr, topLeft.x, topLeft.y, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // Windows 10 1607's first per-monitor mode leaves the frame unscaled while
+    // AdjustWindowRectExForDpi scales it: go by the client area it really has.
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (client.right != width || client.bottom != height)
+        SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left + width - client.right,
+                     frame.bottom - frame.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form1::ScaleResources() {
+    // The new ones are in use before the old ones are freed.
+    win32::UniqueGdi<HFONT> font = CreateFieldFont(dpi_);
+    win32::UniqueGdi<HBITMAP> picture = dpi_ == layout::kDesignDpi ? nullptr : ScalePicture(background_.get(), dpi_);
+    win32::UniqueGdi<HBRUSH> brush(CreatePatternBrush(picture ? picture.get() : background_.get()));
+    if (!brush) win32::ThrowLastError("CreatePatternBrush");
+    for (HWND field : label1_)
+        if (field) SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    if (label2_) SendMessageW(label2_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    fieldFont_ = std::move(font);
+    scaledBackground_ = std::move(picture);
+    backgroundBrush_ = std::move(brush);
+}
+
+HBITMAP Form1::ShownBackground() const { return scaledBackground_ ? scaledBackground_.get() : background_.get(); }
+
+void Form1::PlaceControls() {
+    const int dpi = static_cast<int>(dpi_);
+    const auto place = [dpi](HWND control, const layout::Box& box) {
+        const layout::PixelBox at = layout::PxAt(box, dpi);
+        SetWindowPos(control, nullptr, at.left, at.top, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    place(command1_, layout::kCommand1);
+    place(label2_, layout::kLabel2);
+    for (int index = 0; index < layout::kRedFieldCount; ++index) place(label1_[index], layout::kLabel1[index]);
 }
 
 void Form1::SetIcons() {
@@ -141,12 +250,14 @@ void Form1::SetIcons() {
 }
 
 void Form1::CreateControls() {
+    const int dpi = static_cast<int>(dpi_);
     command1_ = CreateChild(hwnd_, L"BUTTON", texts::kCommand1, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                            layout::kCommand1, layout::kCommand1Id);
-    label2_ = CreateChild(hwnd_, L"STATIC", texts::kLabel2Initial, kFieldStyle, layout::kLabel2, layout::kLabel2Id);
+                            layout::PxAt(layout::kCommand1, dpi), layout::kCommand1Id);
+    label2_ = CreateChild(hwnd_, L"STATIC", texts::kLabel2Initial, kFieldStyle, layout::PxAt(layout::kLabel2, dpi),
+                          layout::kLabel2Id);
     for (int index = layout::kRedFieldCount - 1; index >= 0; --index)
-        label1_[index] = CreateChild(hwnd_, L"STATIC", texts::kLabel1Initial, kFieldStyle, layout::kLabel1[index],
-                                     layout::kLabel1FirstId + index);
+        label1_[index] = CreateChild(hwnd_, L"STATIC", texts::kLabel1Initial, kFieldStyle,
+                                     layout::PxAt(layout::kLabel1[index], dpi), layout::kLabel1FirstId + index);
 
     // The tab order is the z-order: Command1 first, then Label1(0..5), Label2.
     HWND tabOrder[] = {command1_, label1_[0], label1_[1], label1_[2], label1_[3], label1_[4], label1_[5], label2_};
@@ -216,6 +327,11 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
             OnSetFocus();
             return 0;
+        case WM_DPICHANGED:
+            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case dpi::kGetDpiScaledSize:
+            return OnGetDpiScaledSize(static_cast<UINT>(wParam), reinterpret_cast<SIZE*>(lParam));
         case DM_GETDEFID:
             return MAKELRESULT(layout::kCommand1Id, DC_HASDEFID);  // Enter stays on Command1
         case WM_SYSCOMMAND:
@@ -243,7 +359,7 @@ void Form1::OnPaint() {
     HDC dc = BeginPaint(hwnd_, &paint);
     {
         win32::UniqueMemoryDc memory(CreateCompatibleDC(dc));
-        win32::ScopedSelect select(memory.get(), background_.get());
+        win32::ScopedSelect select(memory.get(), ShownBackground());
         const RECT& r = paint.rcPaint;
         BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory.get(), r.left, r.top, SRCCOPY);
     }
@@ -295,6 +411,25 @@ void Form1::LeaveMaximised() {
 void Form1::OnSetFocus() {
     // Whenever the window is active the draw button has the focus.
     SetFocus(command1_);
+}
+
+void Form1::OnDpiChanged(UINT dpi, const RECT& suggested) {
+    // WM_DPICHANGED: the new DPI in wParam (both halves alike), and a
+    // suggested frame at it to move to.
+    dpi_ = dpi;
+    ScaleResources();
+    PlaceControls();
+    SizeFrame({suggested.left, suggested.top});
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+LRESULT Form1::OnGetDpiScaledSize(UINT dpi, SIZE* size) const {
+    // The frame at the new DPI, so that the rectangle suggested with
+    // WM_DPICHANGED gives the client area exactly.
+    const RECT frame = FrameAt({0, 0}, dpi);
+    size->cx = frame.right - frame.left;
+    size->cy = frame.bottom - frame.top;
+    return TRUE;
 }
 
 }  // namespace window

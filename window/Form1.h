@@ -52,6 +52,11 @@ private:
 
     void SetIcons();
     void CreateControls();
+    void ScaleResources();
+    void PlaceControls();
+    void SizeFrame(POINT topLeft);
+    RECT DesignedFrame() const;
+    HBITMAP ShownBackground() const;
     void OnPaint();
     LRESULT OnCtlColorStatic(HDC dc, HWND field);
     void OnCommand(int id, int code);
@@ -60,6 +65,8 @@ private:
     LRESULT OnSysCommand(WPARAM command, LPARAM point);
     void OnWindowPosChanging(WINDOWPOS& position);
     void LeaveMaximised();
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    LRESULT OnGetDpiScaledSize(UINT dpi, SIZE* size) const;
 
     HINSTANCE instance_;
     draw::RandomSource& source_;
@@ -67,10 +74,12 @@ private:
     HWND command1_ = nullptr;
     std::array<HWND, layout::kRedFieldCount> label1_{};
     HWND label2_ = nullptr;
-    win32::UniqueGdi<HBITMAP> background_;
-    win32::UniqueGdi<HBRUSH> backgroundBrush_;  // paints the picture behind each field's text
-    win32::UniqueGdi<HFONT> fieldFont_;
-    win32::UniqueMenu hiddenMenu_;  // never attached: its menu `about` is used as a pop-up only
+    UINT dpi_ = layout::kDesignDpi;               // the window's dots per inch
+    win32::UniqueGdi<HBITMAP> background_;        // the picture as designed, for 96 dpi
+    win32::UniqueGdi<HBITMAP> scaledBackground_;  // the picture at dpi_ when that is not 96
+    win32::UniqueGdi<HBRUSH> backgroundBrush_;    // paints the picture behind each field's text
+    win32::UniqueGdi<HFONT> fieldFont_;           // 12 points at dpi_
+    win32::UniqueMenu hiddenMenu_;                // never attached: its menu `about` is used as a pop-up only
     std::exception_ptr failure_;
 };
 

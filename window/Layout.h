@@ -2,22 +2,50 @@
 
 #include <array>
 
-// The designed layout of the window Form1. Measures are in twips as designed;
-// the program declares no DPI awareness, so 15 twips always make one pixel and
-// Windows scales the whole window at other display settings.
+// The designed layout of the window Form1. Measures are in twips as designed:
+// 15 twips make one pixel at 96 dots per inch. The manifest declares the
+// program DPI aware, so Windows scales nothing of it: at other settings the
+// window places everything from these twips at its own dots per inch.
+// (Undeclared, it would get Windows 7's default XP-style scaling at 120 dpi,
+// where the frame grows but the client area and the picture do not, and
+// bitmap stretching of the whole window, blurred, at 144 dpi and more and on
+// Windows 8.1 and later at every setting.)
 namespace window::layout {
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
 
+// The dots per inch that the twips and the picture were designed at.
+constexpr int kDesignDpi = 96;
+constexpr int kTwipsPerInch = 1440;
+
+// Twips to pixels at `dpi`, rounded to the nearest as MulDiv rounds.
+constexpr int PxAt(int twips, int dpi) { return (twips * dpi + kTwipsPerInch / 2) / kTwipsPerInch; }
+// Design pixels (at 96 dpi) to pixels at `dpi`, rounded likewise.
+constexpr int ScalePx(int pixels, int dpi) { return (pixels * dpi + kDesignDpi / 2) / kDesignDpi; }
+// A font height in points to pixels at `dpi`.
+constexpr int FontPxAt(int points, int dpi) { return (points * dpi + 36) / 72; }
+
 struct Box {
     int left, top, width, height;  // twips
 };
 
-constexpr int kClientWidth = Px(3885);   // 259
-constexpr int kClientHeight = Px(1620);  // 108
-constexpr int kDesignedClientLeft = Px(7335);
-constexpr int kDesignedClientTop = Px(3855);
+struct PixelBox {
+    int left, top, width, height;
+};
+
+constexpr PixelBox PxAt(const Box& box, int dpi) {
+    return {PxAt(box.left, dpi), PxAt(box.top, dpi), PxAt(box.width, dpi), PxAt(box.height, dpi)};
+}
+
+constexpr int kClientWidthTwips = 3885;
+constexpr int kClientHeightTwips = 1620;
+constexpr int kClientWidth = Px(kClientWidthTwips);    // 259
+constexpr int kClientHeight = Px(kClientHeightTwips);  // 108
+constexpr int kDesignedClientLeftTwips = 7335;
+constexpr int kDesignedClientTopTwips = 3855;
+constexpr int kDesignedClientLeft = Px(kDesignedClientLeftTwips);  // 489
+constexpr int kDesignedClientTop = Px(kDesignedClientTopTwips);    // 257
 
 // Lies below the client area: never seen, reached by Enter and Space only.
 constexpr Box kCommand1{1477, 1770, 930, 405};
@@ -32,6 +60,8 @@ constexpr std::array<Box, kRedFieldCount> kLabel1{{
     {2925, 1095, 495, 495},
 }};
 constexpr Box kLabel2{3435, 1095, 420, 510};
+
+constexpr int kFieldFontPoints = 12;
 
 // Control and menu item ids; tests find the controls by them.
 constexpr int kCommand1Id = 100;

@@ -224,4 +224,80 @@ TEST_F(Executable, VersionBlockAsDesigned) {
     EXPECT_EQ(translation, (Bytes{0x04, 0x08, 0xB0, 0x04}));
 }
 
+// A setting of the manifest as the side-by-side loader reads it, or "" where
+// it has none.
+std::wstring ManifestSetting(const wchar_t* settingsNamespace, const wchar_t* name) {
+    ACTCTXW request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    const std::wstring exe = WindowsPath(VANTORIX_EXE);
+    request.lpSource = exe.c_str();
+    request.lpResourceName = MAKEINTRESOURCEW(1);
+    const HANDLE context = CreateActCtxW(&request);
+    if (context == INVALID_HANDLE_VALUE) return L"(no activation context)";
+    wchar_t value[128] = {};
+    SIZE_T written = 0;
+    const bool found = QueryActCtxSettingsW(0, context, settingsNamespace, name, value, 128, &written);
+    ReleaseActCtx(context);
+    return found ? value : L"";
+}
+
+TEST_F(Executable, ManifestAsksForPerMonitorAwarenessWithSystemAwarenessBefore) {
+    // Windows 10 1607 and later read dpiAwareness, from the first mode they
+    // know; older ones read dpiAware, where 8.1 takes "/pm" as per-monitor and
+    // Vista to 8 take "true" as system-aware.
+    EXPECT_EQ(ManifestSetting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+              L"PerMonitorV2, PerMonitor");
+    EXPECT_EQ(ManifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
+}
+
+// The functions the executable imports, by DLL (upper case).
+std::map<std::string, std::set<std::string>> ImportedFunctions() {
+    std::map<std::string, std::set<std::string>> imports;
+    HMODULE mapped = LoadLibraryExW(WindowsPath(VANTORIX_EXE).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    if (!mapped) return imports;
+    const auto* base = reinterpret_cast<const std::uint8_t*>(mapped);
+    const auto& nt =
+        *reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const auto& directory = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* dll = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); dll->Name;
+         ++dll) {
+        std::string name = reinterpret_cast<const char*>(base + dll->Name);
+        for (char& c : name) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        const DWORD lookup = dll->OriginalFirstThunk ? dll->OriginalFirstThunk : dll->FirstThunk;
+        for (auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA32*>(base + lookup); thunk->u1.AddressOfData; ++thunk)
+            if (!IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal))
+                imports[name].insert(
+                    reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData)->Name);
+    }
+    FreeLibrary(mapped);
+    return imports;
+}
+
+TEST_F(Executable, ImportsNoDpiFunctionThatWindows7Lacks) {
+    // Windows 8.1's and 10's DPI functions are looked up at run time; an
+    // import of one would keep the program from starting on Windows 7 SP1.
+    const auto imports = ImportedFunctions();
+    ASSERT_TRUE(imports.count("USER32.DLL"));
+    EXPECT_TRUE(imports.at("USER32.DLL").count("CreateWindowExW")) << "the import list was not read";
+    const std::set<std::string> newerThan7{"GetDpiForWindow",
+                                           "GetDpiForSystem",
+                                           "AdjustWindowRectExForDpi",
+                                           "GetSystemMetricsForDpi",
+                                           "SystemParametersInfoForDpi",
+                                           "EnableNonClientDpiScaling",
+                                           "SetProcessDpiAwarenessContext",
+                                           "SetThreadDpiAwarenessContext",
+                                           "GetThreadDpiAwarenessContext",
+                                           "GetWindowDpiAwarenessContext",
+                                           "GetAwarenessFromDpiAwarenessContext",
+                                           "LogicalToPhysicalPointForPerMonitorDPI",
+                                           "PhysicalToLogicalPointForPerMonitorDPI",
+                                           "GetDpiForMonitor",
+                                           "SetProcessDpiAwareness"};
+    for (const auto& [dll, functions] : imports)
+        for (const std::string& function : functions)
+            EXPECT_FALSE(newerThan7.count(function)) << dll << " " << function << " is missing on Windows 7 SP1";
+}
+
 }  // namespace

@@ -18,27 +18,22 @@ Pixels CaptureScreen(RECT r) {
     Pixels pixels;
     pixels.width = r.right - r.left;
     pixels.height = r.bottom - r.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = pixels.width;
-    info.bmiHeader.biHeight = -pixels.height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    const auto* words = static_cast<const std::uint32_t*>(bits);
-    pixels.rgb.assign(words, words + pixels.width * pixels.height);
-    for (auto& p : pixels.rgb) p &= 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(dib);
-    ReleaseDC(nullptr, screen);
+    pixels.rgb = testing_support::CaptureScreen(r);
     return pixels;
+}
+
+std::vector<POINT> ChangedPixels(const Pixels& shown, const Pixels& ground) {
+    std::vector<POINT> changed;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            if (shown.at(x, y) != ground.at(x, y)) changed.push_back({x, y});
+    return changed;
+}
+
+bool TowardWhite(std::uint32_t shown, std::uint32_t ground) {
+    for (int shift : {0, 8, 16})
+        if (((shown >> shift) & 0xFF) < ((ground >> shift) & 0xFF)) return false;
+    return true;
 }
 
 Pixels LoadBitmapFile(const std::wstring& path) {
@@ -162,9 +157,17 @@ POINT App::ClientToScreenPoint(int x, int y) const {
     return point;
 }
 
+SIZE App::ClientSize() const {
+    RECT client{};
+    GetClientRect(form_, &client);
+    return {client.right, client.bottom};
+}
+
 RECT App::ClientOnScreen() const {
+    // As large as it really is: it grows with the display's dots per inch.
     const POINT origin = ClientToScreenPoint(0, 0);
-    return {origin.x, origin.y, origin.x + window::layout::kClientWidth, origin.y + window::layout::kClientHeight};
+    const SIZE size = ClientSize();
+    return {origin.x, origin.y, origin.x + size.cx, origin.y + size.cy};
 }
 
 Pixels App::CaptureClient() const {
@@ -184,7 +187,7 @@ void App::Activate() const {
     const POINT outside = ClientToScreenPoint(-40, -40);
     SetCursorPos(outside.x, outside.y);
     Sleep(20);
-    const POINT inside = ClientToScreenPoint(130, window::layout::kClientHeight - 1);  // below the fields
+    const POINT inside = ClientToScreenPoint(130, ClientSize().cy - 1);  // below the fields
     SetCursorPos(inside.x, inside.y);
     SetForegroundWindow(form_);
     WaitFor([this] { return GetForegroundWindow() == form_; }, 2s);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Handles.h"
+#include "ScreenCapture.h"
 #include "WaitFor.h"
 #include "WindowsPath.h"
 
@@ -33,6 +34,10 @@ struct Pixels {
 };
 
 Pixels CaptureScreen(RECT screenRect);
+// The points where `shown` differs from `ground`, row by row.
+std::vector<POINT> ChangedPixels(const Pixels& shown, const Pixels& ground);
+// Whether a pixel can be a white digit's drawn over `ground`: blended toward white.
+bool TowardWhite(std::uint32_t shown, std::uint32_t ground);
 Pixels LoadBitmapFile(const std::wstring& path);
 
 // One running Vantorix.exe and its window.
@@ -57,6 +62,7 @@ public:
     HWND Control(int id) const { return GetDlgItem(form_, id); }
     std::vector<std::wstring> RedTexts() const;
     std::wstring BlueText() const;
+    SIZE ClientSize() const;
     RECT ClientOnScreen() const;
     POINT ClientToScreenPoint(int x, int y) const;
     Pixels CaptureClient() const;

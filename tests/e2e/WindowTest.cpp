@@ -134,20 +134,12 @@ TEST(Window, DrawsLeaveNoTrace) {
 
     // Outside the fields the picture shows pixel for pixel; inside, the only
     // other pixels are the white digits, blended toward white at their edges.
-    const auto towardWhite = [](std::uint32_t shown, std::uint32_t ground) {
-        for (int shift : {0, 8, 16})
-            if (((shown >> shift) & 0xFF) < ((ground >> shift) & 0xFF)) return false;
-        return true;
-    };
     int digitPixels = 0;
-    for (int y = 0; y < kClientHeight; ++y) {
-        for (int x = 0; x < kClientWidth; ++x) {
-            if (afterDraws.at(x, y) == background.at(x, y)) continue;
-            ASSERT_TRUE(InAnyField(x, y)) << "changed pixel outside the fields at " << x << "," << y;
-            ASSERT_TRUE(towardWhite(afterDraws.at(x, y), background.at(x, y)))
-                << "not a white digit at " << x << "," << y;
-            digitPixels += afterDraws.at(x, y) == 0xFFFFFFu;
-        }
+    for (const auto [x, y] : e2e::ChangedPixels(afterDraws, background)) {
+        ASSERT_TRUE(InAnyField(x, y)) << "changed pixel outside the fields at " << x << "," << y;
+        ASSERT_TRUE(e2e::TowardWhite(afterDraws.at(x, y), background.at(x, y)))
+            << "not a white digit at " << x << "," << y;
+        digitPixels += afterDraws.at(x, y) == 0xFFFFFFu;
     }
     EXPECT_GT(digitPixels, 7 * 20) << "the numbers are not on screen";
 }

@@ -26,6 +26,30 @@ vantorix_wine_template() {
   ) 9>"$lock"
 }
 
+# With VANTORIX_DPI set (dots per inch, e.g. 144), a ready prefix of its own for
+# that display setting, made once from the plain one; prints its folder.
+# Wine takes LogPixels from the user's key and from the hardware profile's.
+vantorix_wine_dpi_template() {
+  local dpi=$1 template="$VANTORIX_WINE_TEMPLATE-dpi$1"
+  case "$dpi" in '' | *[!0-9]*) echo "VANTORIX_DPI must be a number of dots per inch: '$dpi'" >&2; return 1 ;; esac
+  (
+    flock 9
+    if [ ! -f "$template/.ready" ]; then
+      rm -rf "$template"
+      cp -a "$VANTORIX_WINE_TEMPLATE" "$template"
+      rm -f "$template/.ready"
+      local key
+      for key in 'HKCU\Control Panel\Desktop' \
+                 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+        WINEPREFIX="$template" wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+      done
+      WINEPREFIX="$template" wineserver -w
+      touch "$template/.ready"
+    fi
+  ) 9>"$template.lock"
+  echo "$template"
+}
+
 # Starts Xvfb on a free display; sets DISPLAY and VANTORIX_XVFB_PID.
 vantorix_start_xvfb() {
   local dir=$1
@@ -39,15 +63,17 @@ vantorix_start_xvfb() {
   export DISPLAY=":$(cat "$dir/display")"
 }
 
-# A throw-away copy of the ready prefix in a new folder, with its own virtual
-# display unless VANTORIX_USE_DISPLAY=1; removed again when the shell exits.
-# Sets WINEPREFIX, DISPLAY and VANTORIX_SANDBOX.
+# A throw-away copy of the ready prefix (at VANTORIX_DPI dots per inch if set)
+# in a new folder, with its own virtual display unless VANTORIX_USE_DISPLAY=1;
+# removed again when the shell exits. Sets WINEPREFIX, DISPLAY and VANTORIX_SANDBOX.
 vantorix_wine_sandbox() {
   VANTORIX_SANDBOX=$(mktemp -d "${TMPDIR:-/tmp}/vantorix-wine.XXXXXX")
   VANTORIX_XVFB_PID=
   trap vantorix_wine_sandbox_cleanup EXIT
   vantorix_wine_template
-  cp -a "$VANTORIX_WINE_TEMPLATE" "$VANTORIX_SANDBOX/prefix"
+  local template=$VANTORIX_WINE_TEMPLATE
+  [ -z "${VANTORIX_DPI:-}" ] || template=$(vantorix_wine_dpi_template "$VANTORIX_DPI")
+  cp -a "$template" "$VANTORIX_SANDBOX/prefix"
   export WINEPREFIX="$VANTORIX_SANDBOX/prefix"
   [ "${VANTORIX_USE_DISPLAY:-}" = 1 ] || vantorix_start_xvfb "$VANTORIX_SANDBOX"
 }

@@ -16,6 +16,7 @@
 #include "Form1.h"
 #include "Layout.h"
 #include "MessageLoop.h"
+#include "ScreenCapture.h"
 #include "ScriptedSource.h"
 #include "Texts.h"
 #include "WaitFor.h"
@@ -373,6 +374,83 @@ TEST_F(Form1, SystemMenuOffersNeitherSizeNorMaximize) {
     EXPECT_TRUE(greyedOrAbsent(maximize)) << std::hex << maximize;
     EXPECT_EQ(move & (MF_GRAYED | MF_DISABLED), 0u) << "Move stays";
     EXPECT_EQ(close & (MF_GRAYED | MF_DISABLED), 0u) << "Close stays";
+}
+
+// The client area as the screen shows it, 0x00RRGGBB row by row.
+std::vector<std::uint32_t> CaptureClient(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+    std::this_thread::sleep_for(200ms);  // let the X server finish drawing
+    RECT client{};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    return testing_support::CaptureScreen(client);
+}
+
+// What Windows does when the window moves to a monitor of another DPI: asks
+// for its size there, then tells it the new DPI with a rectangle to move to.
+RECT ChangeDpi(HWND window, UINT dpi) {
+    constexpr UINT kGetDpiScaledSize = 0x02E4;  // WM_GETDPISCALEDSIZE
+    SIZE size{};
+    EXPECT_TRUE(SendMessageW(window, kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&size)));
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    RECT suggested{frame.left, frame.top, frame.left + size.cx, frame.top + size.cy};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    return suggested;
+}
+
+TEST_F(Form1, FollowsDpiChangesAndFreesWhatItReplaces) {
+    using namespace window::layout;
+    ScriptedSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    form.Load();
+    form.Show(SW_SHOW);
+    const std::vector<std::uint32_t> designed = CaptureClient(form.hwnd());
+    ASSERT_EQ(designed.size(), 259u * 108u);
+
+    for (const UINT dpi : {144u, 192u, 120u, 96u}) {
+        const int d = static_cast<int>(dpi);
+        const RECT suggested = ChangeDpi(form.hwnd(), dpi);
+        RECT frame{}, client{};
+        GetWindowRect(form.hwnd(), &frame);
+        GetClientRect(form.hwnd(), &client);
+        // The window really stays at this process's DPI, so only there does
+        // its frame have the size that the suggestion has at the told DPI.
+        EXPECT_EQ(frame.left, suggested.left) << dpi << " dpi";
+        EXPECT_EQ(frame.top, suggested.top) << dpi << " dpi";
+        if (dpi == 96) {
+            EXPECT_TRUE(EqualRect(&frame, &suggested)) << "not at the suggested rectangle";
+        }
+        EXPECT_EQ(client.right, PxAt(kClientWidthTwips, d)) << dpi << " dpi";
+        EXPECT_EQ(client.bottom, PxAt(kClientHeightTwips, d)) << dpi << " dpi";
+
+        std::vector<std::pair<HWND, Box>> controls{{form.Command1(), kCommand1}, {form.Label2(), kLabel2}};
+        for (int k = 0; k < kRedFieldCount; ++k) controls.push_back({form.Label1(k), kLabel1[k]});
+        for (const auto& [control, box] : controls) {
+            RECT r{};
+            GetWindowRect(control, &r);
+            MapWindowPoints(nullptr, form.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+            const PixelBox at = PxAt(box, d);
+            EXPECT_EQ(r.left, at.left) << dpi << " dpi";
+            EXPECT_EQ(r.top, at.top) << dpi << " dpi";
+            EXPECT_EQ(r.right - r.left, at.width) << dpi << " dpi";
+            EXPECT_EQ(r.bottom - r.top, at.height) << dpi << " dpi";
+            if (control == form.Command1()) continue;
+            LOGFONTW font{};
+            ASSERT_TRUE(
+                GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font))
+                << dpi << " dpi: the field's font was freed";
+            EXPECT_EQ(font.lfHeight, -FontPxAt(12, d)) << dpi << " dpi";
+        }
+    }
+    EXPECT_EQ(CaptureClient(form.hwnd()), designed) << "back at 96 dpi the window differs from its first screen";
+
+    // The fonts, pictures and brushes of each DPI are freed with the next.
+    for (int round = 0; round < 5; ++round) ChangeDpi(form.hwnd(), round % 2 ? 96 : 192);
+    const int gdiBefore = CountGdiObjects();
+    for (int round = 0; round < 40; ++round) ChangeDpi(form.hwnd(), round % 2 ? 96 : 192);
+    EXPECT_LE(CountGdiObjects(), gdiBefore);
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+// The real Vantorix.exe at one display setting, named by VANTORIX_DPI and set
+// in the Wine prefix (one ctest entry per row of the table): the window, its
+// fields and its digits scaled from their twips, the picture scaled under
+// them, and draws that leave no trace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "Driver.h"
+#include "Layout.h"
+
+namespace {
+
+using namespace window::layout;
+using e2e::App;
+
+struct DpiCase {
+    int dpi;
+    SIZE client;  // 3885 x 1620 twips
+};
+constexpr DpiCase kCases[] = {{96, {259, 108}}, {144, {389, 162}}, {192, {518, 216}}};
+
+// Design-pixel corners of the balls in the picture (32 x 32 each).
+constexpr POINT kBallCorners[] = {{5, 66}, {41, 66}, {77, 66}, {114, 67}, {150, 67}, {187, 68}, {223, 68}};
+
+struct Control {
+    int id;
+    Box box;
+};
+std::vector<Control> Controls() {
+    std::vector<Control> controls{{kCommand1Id, kCommand1}};
+    for (int k = 0; k < kRedFieldCount; ++k) controls.push_back({kLabel1FirstId + k, kLabel1[k]});
+    controls.push_back({kLabel2Id, kLabel2});
+    return controls;
+}
+
+RECT ToRect(const PixelBox& b) { return {b.left, b.top, b.left + b.width, b.top + b.height}; }
+
+bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+class Dpi : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Measures in the display's own pixels, as the program draws them;
+        // a DPI-unaware test would see scaled coordinates on Windows.
+        SetProcessDPIAware();
+    }
+
+    void SetUp() override {
+        wchar_t text[16] = {};
+        GetEnvironmentVariableW(L"VANTORIX_DPI", text, 16);
+        const int dpi = _wtoi(text);
+        const auto found = std::find_if(std::begin(kCases), std::end(kCases), [dpi](auto& c) { return c.dpi == dpi; });
+        ASSERT_NE(found, std::end(kCases)) << "VANTORIX_DPI names no row of the table: " << dpi;
+        case_ = *found;
+        const HDC screen = GetDC(nullptr);
+        const int shown = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        ASSERT_EQ(shown, case_.dpi) << "the display is not set to the case's dots per inch";
+    }
+
+    RECT FieldRect(int k) const { return ToRect(PxAt(k < kRedFieldCount ? kLabel1[k] : kLabel2, case_.dpi)); }
+    bool InAnyField(int x, int y) const {
+        for (int k = 0; k <= kRedFieldCount; ++k)
+            if (Inside(FieldRect(k), x, y)) return true;
+        return false;
+    }
+
+    DpiCase case_{};
+};
+
+TEST_F(Dpi, WindowAndControlsArePlacedFromTheirTwips) {
+    App app;
+    const SIZE client = app.ClientSize();
+    EXPECT_EQ(client.cx, case_.client.cx);
+    EXPECT_EQ(client.cy, case_.client.cy);
+
+    for (const Control& control : Controls()) {
+        RECT r{};
+        GetWindowRect(app.Control(control.id), &r);
+        MapWindowPoints(nullptr, app.form(), reinterpret_cast<POINT*>(&r), 2);
+        const RECT expected = ToRect(PxAt(control.box, case_.dpi));
+        EXPECT_TRUE(EqualRect(&r, &expected)) << "control " << control.id << " at " << r.left << "," << r.top << " "
+                                              << r.right - r.left << "x" << r.bottom - r.top;
+    }
+    RECT button{};
+    GetWindowRect(app.Control(kCommand1Id), &button);
+    EXPECT_GE(button.top, app.ClientToScreenPoint(0, client.cy).y) << "the draw button must lie below the client area";
+
+    // The designed place in twips at this DPI, moved onto the work area only
+    // as far as the frame would stand out of it.
+    RECT frame{};
+    GetWindowRect(app.form(), &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(app.form(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& work = monitor.rcWork;
+    const POINT origin = app.ClientToScreenPoint(0, 0);
+    const LONG width = frame.right - frame.left, height = frame.bottom - frame.top;
+    const LONG designedLeft = PxAt(kDesignedClientLeftTwips, case_.dpi) - (origin.x - frame.left);
+    const LONG designedTop = PxAt(kDesignedClientTopTwips, case_.dpi) - (origin.y - frame.top);
+    EXPECT_EQ(frame.left, std::max(work.left, std::min(designedLeft, work.right - width)));
+    EXPECT_EQ(frame.top, std::max(work.top, std::min(designedTop, work.bottom - height)));
+    std::printf("dpi %d: client %ldx%ld at %ld,%ld; frame %ldx%ld; work area %ldx%ld\n", case_.dpi, client.cx,
+                client.cy, origin.x, origin.y, width, height, work.right - work.left, work.bottom - work.top);
+}
+
+TEST_F(Dpi, DigitsScaleOnTheBallsAndDrawsLeaveNoTrace) {
+    App app;
+    const e2e::Pixels empty = app.CaptureClient();
+    ASSERT_EQ(empty.width, case_.client.cx);
+
+    // The picture is scaled with the window: each ball's middle and the white
+    // strip below the balls are where their design pixels scaled lie.
+    const e2e::Pixels picture = e2e::LoadBitmapFile(e2e::WindowsPath(VANTORIX_BACKGROUND_BMP));
+    const auto alike = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 40)
+                return false;
+        return true;
+    };
+    for (const POINT corner : kBallCorners) {
+        const int x = corner.x + 16, y = corner.y + 12;
+        EXPECT_TRUE(alike(empty.at(ScalePx(x, case_.dpi), ScalePx(y, case_.dpi)), picture.at(x, y)))
+            << "ball at " << corner.x << "," << corner.y << " shows " << std::hex
+            << empty.at(ScalePx(x, case_.dpi), ScalePx(y, case_.dpi)) << " for " << picture.at(x, y);
+    }
+    EXPECT_EQ(empty.at(ScalePx(130, case_.dpi), ScalePx(104, case_.dpi)), 0xFFFFFFu);
+
+    for (int draw = 0; draw < 40; ++draw) app.PressKey(VK_RETURN);
+    ASSERT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }));
+    const e2e::Pixels afterDraws = app.CaptureClient();
+    app.RepaintAll();
+    EXPECT_EQ(afterDraws, app.CaptureClient()) << "the screen after many draws differs from a full repaint";
+
+    // Only the white digits differ from the empty window, inside the fields
+    // and over a ball; each field's digits are as tall as 12 points allow.
+    std::vector<LONG> top(kRedFieldCount + 1, LONG_MAX), bottom(kRedFieldCount + 1, -1);
+    int digitPixels = 0;
+    for (const auto [x, y] : e2e::ChangedPixels(afterDraws, empty)) {
+        const std::uint32_t shown = afterDraws.at(x, y), ground = empty.at(x, y);
+        ASSERT_TRUE(InAnyField(x, y)) << "changed pixel outside the fields at " << x << "," << y;
+        ASSERT_TRUE(e2e::TowardWhite(shown, ground)) << "not a white digit at " << x << "," << y;
+        ASSERT_NE(ground, 0xFFFFFFu) << "a digit off its ball at " << x << "," << y;
+        digitPixels += shown == 0xFFFFFFu;
+        for (int k = 0; k <= kRedFieldCount; ++k) {
+            if (!Inside(FieldRect(k), x, y)) continue;
+            top[k] = std::min(top[k], y);
+            bottom[k] = std::max(bottom[k], y);
+        }
+    }
+    const int fontPixels = FontPxAt(kFieldFontPoints, case_.dpi);
+    EXPECT_GT(digitPixels, 7 * 20 * case_.dpi * case_.dpi / (96 * 96)) << "the numbers are not on screen";
+    std::printf("dpi %d: font %d px; digit heights", case_.dpi, fontPixels);
+    for (int k = 0; k <= kRedFieldCount; ++k) {
+        const int height = static_cast<int>(bottom[k] - top[k] + 1);
+        std::printf(" %d", height);
+        // Digits of any font fill a little over half to four fifths of its em.
+        EXPECT_GE(height * 100, fontPixels * 55) << "field " << k << ": digits too short for 12 points";
+        EXPECT_LE(height * 100, fontPixels * 85) << "field " << k << ": digits too tall for 12 points";
+    }
+    std::printf("\n");
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "Dpi.h"
+
+#include "Win32Error.h"
+
+namespace window::dpi {
+
+namespace {
+
+// GetDpiForWindow and AdjustWindowRectExForDpi exist from Windows 10 1607 on;
+// importing them would keep the program from starting on Windows 7 and 8.1.
+// user32.dll is always loaded in a GUI program, so nothing is loaded here.
+template <class Function>
+Function User32Function(const char* name) {
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    const FARPROC routine = user32 ? GetProcAddress(user32, name) : nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(routine));
+}
+
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+
+}  // namespace
+
+UINT SystemDpi() {
+    // For a DPI-aware program the screen's LOGPIXELSY is the system DPI
+    // (on Windows 8.1 and later that of the primary monitor at sign-in).
+    const HDC screen = GetDC(nullptr);
+    if (!screen) win32::ThrowLastError("GetDC(screen)");
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+UINT WindowDpi(HWND window) {
+    static const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    if (getDpiForWindow) {
+        const UINT dpi = getDpiForWindow(window);
+        if (dpi) return dpi;
+    }
+    // Windows 7 and 8.1 show every window of a system-aware program at the
+    // system DPI; on 8.1 WM_DPICHANGED tells of any other monitor's.
+    return SystemDpi();
+}
+
+RECT FrameAround(RECT client, DWORD style, DWORD exStyle, UINT dpi) {
+    static const auto adjustForDpi = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+    // Before Windows 10 the frame keeps the system's metrics at every DPI.
+    const BOOL adjusted = adjustForDpi ? adjustForDpi(&client, style, FALSE, exStyle, dpi)
+                                       : AdjustWindowRectEx(&client, style, FALSE, exStyle);
+    if (!adjusted) win32::ThrowLastError("AdjustWindowRectEx");
+    return client;
+}
+
+}  // namespace window::dpi

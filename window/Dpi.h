@@ -1,0 +1,21 @@
+#pragma once
+
+#include <windows.h>
+
+// The dots per inch a window is shown at, on every Windows from 7 SP1: the
+// per-window functions of Windows 10 where they exist, the system's setting
+// before that.
+namespace window::dpi {
+
+// WM_GETDPISCALEDSIZE (Windows 10 1703): the window's size at a new DPI is asked
+// for before WM_DPICHANGED. Not declared for Windows 7 targets.
+constexpr UINT kGetDpiScaledSize = 0x02E4;
+
+// The system's dots per inch, which a window starts at where Windows knows no other.
+UINT SystemDpi();
+// The window's own dots per inch: that of its monitor for a per-monitor aware program.
+UINT WindowDpi(HWND window);
+// The window rectangle around `client` for a window of this style at `dpi`.
+RECT FrameAround(RECT client, DWORD style, DWORD exStyle, UINT dpi);
+
+}  // namespace window::dpi
