@@ -13,7 +13,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// floor(u * m) + 1, in double precision where both steps are exact.
+// floor(u * m) + 1, in double precision where both steps are exact, whatever
+// x87 precision the calling thread has set.
 double NumberFromUnit(float u, int m);
 
 // One value from the source as a whole number 1..m; throws DrawFailure.
