@@ -40,14 +40,22 @@ double NumberFromUnit(float u, int m) {
     return std::floor(sum);
 }
 
-float DrawNumber(RandomSource& source, int m) {
-    // Cleared before the value is taken: on x87 the mere load of a signalling
-    // NaN raises invalid operation.
+void ClearStaleConditions() {
     if (const unsigned stale = fp::RaisedConditions()) fp::ClearConditions(stale);
+}
+
+float DrawNumberAfterClear(RandomSource& source, int m) {
     const float u = source.NextUnit();
     const double number = NumberFromUnit(u, m);
     if (const unsigned raised = fp::RaisedConditions()) throw DrawFailure(DescribeConditions(raised));
     return static_cast<float>(number);
+}
+
+float DrawNumber(RandomSource& source, int m) {
+    // Cleared before the value is taken: on x87 the mere load of a signalling
+    // NaN raises invalid operation.
+    ClearStaleConditions();
+    return DrawNumberAfterClear(source, m);
 }
 
 }  // namespace draw

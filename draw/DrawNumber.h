@@ -18,6 +18,12 @@ public:
 double NumberFromUnit(float u, int m);
 
 // One value from the source as a whole number 1..m; throws DrawFailure.
+// Conditions that earlier code left raised do not fail it.
 float DrawNumber(RandomSource& source, int m);
+
+// The two halves of DrawNumber, for DrawRound: a number that passed its test
+// leaves no failing condition raised, so one clearing serves a whole draw.
+void ClearStaleConditions();
+float DrawNumberAfterClear(RandomSource& source, int m);
 
 }  // namespace draw

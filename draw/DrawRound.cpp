@@ -28,17 +28,18 @@ bool Matches(const DrawResult& result, const Combination& combination) {
 
 DrawResult DrawRound(RandomSource& source) {
     DrawResult result;
+    ClearStaleConditions();
     for (int position = 0; position < kRedCount; ++position) {
         do {
-            result.reds[position] = DrawNumber(source, kRedRange);
+            result.reds[position] = DrawNumberAfterClear(source, kRedRange);
         } while (RepeatsEarlier(result, position));
     }
     for (int position = 0; position < kRedCount; ++position) {
         result.ranks[position] = RankOf(result, position);
-        result.redTexts[position] = BallText(static_cast<int>(result.reds[position]));
+        AssignBallText(result.redTexts[position], static_cast<int>(result.reds[position]));
     }
-    result.blue = DrawNumber(source, kBlueRange);
-    result.blueText = BallText(static_cast<int>(result.blue));
+    result.blue = DrawNumberAfterClear(source, kBlueRange);
+    AssignBallText(result.blueText, static_cast<int>(result.blue));
     result.isJackpot = Matches(result, JackpotCombination);
     return result;
 }

@@ -11,10 +11,15 @@
 
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
 #define DRAW_FP_GNU_X86 1
-// The x87 flags count everywhere, as they do for fetestexcept: 32-bit x86
-// returns every float in the x87 register ST(0), and on x86-64 long double
-// arithmetic (glibc's feraiseexcept among it) still runs on x87.
+// 32-bit x86 returns every float in the x87 register ST(0), so the x87 flags
+// count there whatever unit does the arithmetic; x86-64 computes floats and
+// doubles with SSE, and its flags are in MXCSR alone. Each read costs a few
+// nanoseconds, so only the words that this build's arithmetic sets are read.
+#if defined(__i386__)
 #define DRAW_FP_X87_STATUS 1
+#else
+#define DRAW_FP_X87_STATUS 0
+#endif
 #if defined(__x86_64__) || defined(__SSE_MATH__)
 #define DRAW_FP_SSE_STATUS 1
 #else

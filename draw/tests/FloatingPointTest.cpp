@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <cstdint>
+#include <limits>
 
 #include "DrawNumber.h"
 #include "ScriptedSource.h"
@@ -47,31 +48,38 @@ TEST(DrawNumber, ExactAtEveryX87Precision) {
     }
 }
 
-// Raises one condition from inside NextUnit, as arithmetic in a source could.
+// Raises one condition from inside NextUnit by double arithmetic of its own,
+// as a source's arithmetic could: on the unit this build computes doubles on.
 class RaisingSource : public draw::RandomSource {
 public:
-    explicit RaisingSource(int condition) : condition_(condition) {}
+    explicit RaisingSource(double (*arithmetic)()) : arithmetic_(arithmetic) {}
     float NextUnit() override {
-        std::feraiseexcept(condition_);
+        volatile double result = arithmetic_();
+        static_cast<void>(result);
         return 0.5f;
     }
 
 private:
-    int condition_;
+    double (*arithmetic_)();
 };
+
+volatile double zero = 0.0, one = 1.0, largest = std::numeric_limits<double>::max(),
+                smallest = std::numeric_limits<double>::min();
 
 TEST(DrawNumber, InvalidDivisionByZeroAndOverflowFailTheDrawUnderflowAndInexactDoNot) {
     struct Case {
-        int condition;
+        double (*arithmetic)();
         const char* name;
         bool fails;
     };
     const Case cases[] = {
-        {FE_INVALID, "invalid", true},      {FE_DIVBYZERO, "division by zero", true}, {FE_OVERFLOW, "overflow", true},
-        {FE_UNDERFLOW, "underflow", false}, {FE_INEXACT, "inexact", false},
+        {[] { return zero / zero; }, "invalid", true},  {[] { return one / zero; }, "division by zero", true},
+        {[] { return largest * 2; }, "overflow", true}, {[] { return smallest * smallest; }, "underflow", false},
+        {[] { return one / 3; }, "inexact", false},
     };
     for (const Case& c : cases) {
-        RaisingSource source(c.condition);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        RaisingSource source(c.arithmetic);
         if (c.fails)
             EXPECT_THROW(draw::DrawNumber(source, 33), draw::DrawFailure) << c.name;
         else
@@ -82,7 +90,10 @@ TEST(DrawNumber, InvalidDivisionByZeroAndOverflowFailTheDrawUnderflowAndInexactD
 
 TEST(DrawNumber, ConditionsLeftByEarlierCodeDoNotFailTheDraw) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    std::feraiseexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW);
+    // Each stored as a double: x87 raises overflow and underflow on the store.
+    volatile double left[] = {zero / zero, one / zero, largest * 2, smallest * smallest};
+    static_cast<void>(left);
+    ASSERT_TRUE(std::fetestexcept(FE_INVALID) && std::fetestexcept(FE_UNDERFLOW));
     ScriptedSource source{0.5f};
     EXPECT_EQ(draw::DrawNumber(source, 16), 9);
     // Only the failing conditions are cleared; other flags stay as they were.
