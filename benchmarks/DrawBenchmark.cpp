@@ -70,24 +70,13 @@ void BM_GeneratorCallsOfADraw(benchmark::State& state) {
     draw::RandomSource seeded;
     seeded.SeedWith(1);
     draw::RandomSource* source = &seeded;
-    benchmark::DoNotOptimize(source);  // no devirtualising: DrawRound cannot either
+    benchmark::DoNotOptimize(source);  // hides the type, as it is hidden from DrawRound
     for (auto _ : state) {
         for (int call = 0; call < kCallsPerHundredDraws; ++call) benchmark::DoNotOptimize(source->NextUnit());
     }
     ReportPerDraw(state, 100);
 }
 BENCHMARK(BM_GeneratorCallsOfADraw);
-
-// The same calls inlined into the loop: the generator's bare arithmetic.
-void BM_GeneratorCallsOfADrawInlined(benchmark::State& state) {
-    draw::RandomSource source;
-    source.SeedWith(1);
-    for (auto _ : state) {
-        for (int call = 0; call < kCallsPerHundredDraws; ++call) benchmark::DoNotOptimize(source.NextUnit());
-    }
-    ReportPerDraw(state, 100);
-}
-BENCHMARK(BM_GeneratorCallsOfADrawInlined);
 
 // The parts of a draw. The numbers: 7.51 of them, generator included, with
 // the one clearing of stale conditions that a draw makes.

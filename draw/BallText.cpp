@@ -3,9 +3,10 @@
 namespace draw {
 
 void AssignBallText(std::wstring& text, int number) {
-    // Digits written backwards into a buffer, then copied into the string's
-    // own storage: to_wstring goes through the C library's wide printf, and a
-    // new string per text costs more than the rest of a draw's arithmetic.
+    // Digits written backwards into a buffer, then stored one by one into the
+    // string's own storage: to_wstring goes through the C library's wide
+    // printf, a new string per text costs more than a draw's arithmetic, and
+    // a block copy of two characters is a call into the C library's memcpy.
     wchar_t buffer[12];
     wchar_t* const end = buffer + 12;
     wchar_t* first = end;
@@ -15,7 +16,8 @@ void AssignBallText(std::wstring& text, int number) {
         value /= 10;
     } while (value);
     if (end - first < 2) *--first = L'0';
-    text.assign(first, static_cast<std::size_t>(end - first));
+    text.clear();
+    for (const wchar_t* digit = first; digit != end; ++digit) text.push_back(*digit);
 }
 
 std::wstring BallText(int number) {

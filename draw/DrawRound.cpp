@@ -15,9 +15,12 @@ bool RepeatsEarlier(const DrawResult& result, int position) {
 }
 
 std::int16_t RankOf(const DrawResult& result, int position) {
+    // Summed without branches: random comparisons would mispredict half the
+    // time, which costs more than all of a draw's other arithmetic.
     const float red = result.reds[position];
-    return static_cast<std::int16_t>(
-        std::count_if(result.reds.begin(), result.reds.end(), [red](float other) { return red > other; }));
+    int rank = 0;
+    for (const float other : result.reds) rank += static_cast<int>(red > other);
+    return static_cast<std::int16_t>(rank);
 }
 
 bool Matches(const DrawResult& result, const Combination& combination) {
