@@ -1,6 +1,8 @@
 #include "DrawRound.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "BallText.h"
 #include "DrawNumber.h"
@@ -14,13 +16,20 @@ bool RepeatsEarlier(const DrawResult& result, int position) {
     return std::find(begin, begin + position, result.reds[position]) != begin + position;
 }
 
-std::int16_t RankOf(const DrawResult& result, int position) {
-    // Summed without branches: random comparisons would mispredict half the
-    // time, which costs more than all of a draw's other arithmetic.
-    const float red = result.reds[position];
-    int rank = 0;
-    for (const float other : result.reds) rank += static_cast<int>(red > other);
-    return static_cast<std::int16_t>(rank);
+// The reds are positive whole numbers, and positive floats are ordered as
+// their bit patterns are: so the ranks are counted on integers. On x87 every
+// float comparison would first load both values onto the register stack.
+std::array<std::int16_t, kRedCount> RanksOf(const std::array<float, kRedCount>& reds) {
+    std::array<std::int32_t, kRedCount> keys;
+    for (int i = 0; i < kRedCount; ++i) keys[i] = std::bit_cast<std::int32_t>(reds[i]);
+    std::array<std::int16_t, kRedCount> ranks;
+    for (int i = 0; i < kRedCount; ++i) {
+        // Summed without branches: random comparisons would mispredict.
+        int rank = 0;
+        for (const std::int32_t other : keys) rank += static_cast<int>(keys[i] > other);
+        ranks[i] = static_cast<std::int16_t>(rank);
+    }
+    return ranks;
 }
 
 bool Matches(const DrawResult& result, const Combination& combination) {
@@ -37,8 +46,8 @@ DrawResult DrawRound(RandomSource& source) {
             result.reds[position] = DrawNumberAfterClear(source, kRedRange);
         } while (RepeatsEarlier(result, position));
     }
+    result.ranks = RanksOf(result.reds);
     for (int position = 0; position < kRedCount; ++position) {
-        result.ranks[position] = RankOf(result, position);
         AssignBallText(result.redTexts[position], static_cast<int>(result.reds[position]));
     }
     result.blue = DrawNumberAfterClear(source, kBlueRange);
