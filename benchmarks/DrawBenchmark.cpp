@@ -1,7 +1,8 @@
 // The draw engine against a straightforward standard-library draw and against
 // the bare cost of the generator calls that a draw makes, in one run; then the
 // parts of a draw one by one, to show where its time goes. Every case reports
-// its time per draw in the counter per_draw.
+// its time per draw in the counter per_draw, in real time: Wine's CPU-time
+// clock moves in coarse ticks.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,7 +33,7 @@ void BM_DrawRound(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(draw::DrawRound(source));
     ReportPerDraw(state, 1);
 }
-BENCHMARK(BM_DrawRound);
+BENCHMARK(BM_DrawRound)->UseRealTime();
 
 // What one would write with the standard library alone: a distribution per
 // number, repeats drawn again, sorted for display, texts by to_wstring.
@@ -63,7 +64,7 @@ void BM_StandardLibraryPeer(benchmark::State& state) {
     }
     ReportPerDraw(state, 1);
 }
-BENCHMARK(BM_StandardLibraryPeer);
+BENCHMARK(BM_StandardLibraryPeer)->UseRealTime();
 
 // The calls as a draw makes them: virtual, through a RandomSource&.
 void BM_GeneratorCallsOfADraw(benchmark::State& state) {
@@ -76,7 +77,7 @@ void BM_GeneratorCallsOfADraw(benchmark::State& state) {
     }
     ReportPerDraw(state, 100);
 }
-BENCHMARK(BM_GeneratorCallsOfADraw);
+BENCHMARK(BM_GeneratorCallsOfADraw)->UseRealTime();
 
 // The parts of a draw. The numbers: 7.51 of them, generator included, with
 // the one clearing of stale conditions that a draw makes.
@@ -90,7 +91,7 @@ void BM_Part_NumbersOfADraw(benchmark::State& state) {
     }
     ReportPerDraw(state, 100);
 }
-BENCHMARK(BM_Part_NumbersOfADraw);
+BENCHMARK(BM_Part_NumbersOfADraw)->UseRealTime();
 
 // The seven texts, each put into a result as DrawRound does.
 void BM_Part_TextsOfADraw(benchmark::State& state) {
@@ -103,14 +104,14 @@ void BM_Part_TextsOfADraw(benchmark::State& state) {
     }
     ReportPerDraw(state, 1);
 }
-BENCHMARK(BM_Part_TextsOfADraw);
+BENCHMARK(BM_Part_TextsOfADraw)->UseRealTime();
 
 // Making and dropping the result itself: its seven strings.
 void BM_Part_EmptyResult(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(draw::DrawResult{});
     ReportPerDraw(state, 1);
 }
-BENCHMARK(BM_Part_EmptyResult);
+BENCHMARK(BM_Part_EmptyResult)->UseRealTime();
 
 }  // namespace
 

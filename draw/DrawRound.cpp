@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "BallText.h"
@@ -32,6 +33,11 @@ std::array<std::int16_t, kRedCount> RanksOf(const std::array<float, kRedCount>& 
     return ranks;
 }
 
+// The numbers drawn are whole, so rounding them in the thread's rounding mode
+// is exact. A cast would truncate, and x87 truncates only after switching its
+// rounding mode there and back, which stalls it.
+int WholeNumber(float number) { return static_cast<int>(std::lrint(number)); }
+
 bool Matches(const DrawResult& result, const Combination& combination) {
     return result.reds == combination.reds && result.blue == combination.blue;
 }
@@ -48,10 +54,10 @@ DrawResult DrawRound(RandomSource& source) {
     }
     result.ranks = RanksOf(result.reds);
     for (int position = 0; position < kRedCount; ++position) {
-        AssignBallText(result.redTexts[position], static_cast<int>(result.reds[position]));
+        AssignBallText(result.redTexts[position], WholeNumber(result.reds[position]));
     }
     result.blue = DrawNumberAfterClear(source, kBlueRange);
-    AssignBallText(result.blueText, static_cast<int>(result.blue));
+    AssignBallText(result.blueText, WholeNumber(result.blue));
     result.isJackpot = Matches(result, JackpotCombination);
     return result;
 }

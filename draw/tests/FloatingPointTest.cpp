@@ -2,11 +2,14 @@
 // precision that other code may have lowered, and the condition flags.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfenv>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "DrawNumber.h"
+#include "DrawRound.h"
 #include "ScriptedSource.h"
 #include "X87Precision.h"
 
@@ -45,6 +48,25 @@ TEST(DrawNumber, ExactAtEveryX87Precision) {
         EXPECT_THROW(draw::DrawNumber(nan, 16), draw::DrawFailure) << "precision " << precision << " bits";
         EXPECT_EQ(CurrentX87Precision(), precision);
         std::feclearexcept(FE_ALL_EXCEPT);
+    }
+}
+
+TEST(DrawRound, SameDrawInEveryRoundingMode) {
+    struct Mode {
+        int mode;
+        const char* name;
+    };
+    const Mode modes[] = {
+        {FE_TONEAREST, "to nearest"}, {FE_DOWNWARD, "downward"}, {FE_UPWARD, "upward"}, {FE_TOWARDZERO, "toward zero"}};
+    for (const Mode& m : modes) {
+        ASSERT_EQ(std::fesetround(m.mode), 0) << m.name;
+        ScriptedSource source{0.5f, 0.0f, 0.5f, kLargestBelowOne, 0.25f, 0.75f, 0.125f, 1.0f - 0x1p-24f};
+        const draw::DrawResult result = draw::DrawRound(source);
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(result.reds, (std::array<float, 6>{17, 1, 33, 9, 25, 5})) << m.name;
+        EXPECT_EQ(result.redTexts, (std::array<std::wstring, 6>{L"17", L"01", L"33", L"09", L"25", L"05"})) << m.name;
+        EXPECT_EQ(result.blue, 16) << m.name;
+        EXPECT_EQ(result.blueText, L"16") << m.name;
     }
 }
 
