@@ -36,8 +36,8 @@
 #else
 #include <cfenv>
 #if defined(_MSC_VER) && defined(_M_IX86)
-// 32-bit MSVC: the C library's tests cover the x87 and SSE2 words; the x87
-// precision is set through _controlfp_s, as Microsoft documents it.
+// 32-bit MSVC (not built here): the C library's tests, and the x87
+// precision through _controlfp_s, which Microsoft documents for x86.
 #define DRAW_FP_MSVC_X86 1
 #include <float.h>
 #endif
