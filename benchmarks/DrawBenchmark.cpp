@@ -1,5 +1,8 @@
 // The draw engine against a straightforward standard-library draw and against
-// the bare cost of the generator calls that a draw makes, in one run.
+// the bare cost of the generator calls that a draw makes, in one run; then the
+// parts of a draw one by one, to show where its time goes. Every case reports
+// its time per draw in the counter per_draw, in real time: Wine's CPU-time
+// clock moves in coarse ticks.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -7,18 +10,30 @@
 #include <random>
 #include <string>
 
+#include "BallText.h"
+#include "DrawNumber.h"
 #include "DrawRound.h"
 #include "RandomSource.h"
 
 namespace {
 
+// The mean number of values a draw takes is 7.51: cases that stand for the
+// generator calls make 751 of them per iteration, a hundred draws' worth.
+constexpr int kCallsPerHundredDraws = 751;
+
+void ReportPerDraw(benchmark::State& state, double drawsPerIteration) {
+    const double draws = drawsPerIteration * static_cast<double>(state.iterations());
+    state.SetItemsProcessed(static_cast<std::int64_t>(draws));
+    state.counters["per_draw"] = benchmark::Counter(draws, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_DrawRound(benchmark::State& state) {
     draw::RandomSource source;
     source.SeedWith(1);
     for (auto _ : state) benchmark::DoNotOptimize(draw::DrawRound(source));
-    state.SetItemsProcessed(state.iterations());
+    ReportPerDraw(state, 1);
 }
-BENCHMARK(BM_DrawRound);
+BENCHMARK(BM_DrawRound)->UseRealTime();
 
 // What one would write with the standard library alone: a distribution per
 // number, repeats drawn again, sorted for display, texts by to_wstring.
@@ -47,20 +62,56 @@ void BM_StandardLibraryPeer(benchmark::State& state) {
         draw.blueText = TwoDigits(draw.blue);
         benchmark::DoNotOptimize(draw);
     }
-    state.SetItemsProcessed(state.iterations());
+    ReportPerDraw(state, 1);
 }
-BENCHMARK(BM_StandardLibraryPeer);
+BENCHMARK(BM_StandardLibraryPeer)->UseRealTime();
 
-// 751 calls per 100 draws: the mean number of values a draw takes is 7.51.
+// The calls as a draw makes them: virtual, through a RandomSource&.
 void BM_GeneratorCallsOfADraw(benchmark::State& state) {
+    draw::RandomSource seeded;
+    seeded.SeedWith(1);
+    draw::RandomSource* source = &seeded;
+    benchmark::DoNotOptimize(source);  // hides the type, as it is hidden from DrawRound
+    for (auto _ : state) {
+        for (int call = 0; call < kCallsPerHundredDraws; ++call) benchmark::DoNotOptimize(source->NextUnit());
+    }
+    ReportPerDraw(state, 100);
+}
+BENCHMARK(BM_GeneratorCallsOfADraw)->UseRealTime();
+
+// The parts of a draw. The numbers: 7.51 of them, generator included, with
+// the one clearing of stale conditions that a draw makes.
+void BM_Part_NumbersOfADraw(benchmark::State& state) {
     draw::RandomSource source;
     source.SeedWith(1);
     for (auto _ : state) {
-        for (int call = 0; call < 751; ++call) benchmark::DoNotOptimize(source.NextUnit());
+        for (int draw = 0; draw < 100; ++draw) draw::ClearStaleConditions();
+        for (int call = 0; call < kCallsPerHundredDraws; ++call)
+            benchmark::DoNotOptimize(draw::DrawNumberAfterClear(source, draw::kRedRange));
     }
-    state.SetItemsProcessed(state.iterations() * 100);  // items: draws' worth of calls
+    ReportPerDraw(state, 100);
 }
-BENCHMARK(BM_GeneratorCallsOfADraw);
+BENCHMARK(BM_Part_NumbersOfADraw)->UseRealTime();
+
+// The seven texts, each put into a result as DrawRound does.
+void BM_Part_TextsOfADraw(benchmark::State& state) {
+    draw::DrawResult result;
+    int number = 1;
+    for (auto _ : state) {
+        for (std::wstring& text : result.redTexts) draw::AssignBallText(text, number = number % 33 + 1);
+        draw::AssignBallText(result.blueText, number % 16 + 1);
+        benchmark::DoNotOptimize(result);
+    }
+    ReportPerDraw(state, 1);
+}
+BENCHMARK(BM_Part_TextsOfADraw)->UseRealTime();
+
+// Making and dropping the result itself: its seven strings.
+void BM_Part_EmptyResult(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(draw::DrawResult{});
+    ReportPerDraw(state, 1);
+}
+BENCHMARK(BM_Part_EmptyResult)->UseRealTime();
 
 }  // namespace
 

@@ -1,21 +1,28 @@
 #include "DrawNumber.h"
 
-#include <cfenv>
 #include <cmath>
 #include <string>
+
+#include "FloatingPointState.h"
+
+#if defined(_MSC_VER)
+// MSVC keeps floating-point arithmetic in place around status accesses only
+// with fenv_access on.
+#pragma fenv_access(on)
+#endif
 
 namespace draw {
 
 namespace {
 
-constexpr int kTestedConditions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+namespace fp = floating_point;
 
-std::string DescribeConditions(int raised) {
+std::string DescribeConditions(unsigned raised) {
     std::string names;
     const auto add = [&names](const char* name) { names += names.empty() ? name : std::string(", ") + name; };
-    if (raised & FE_INVALID) add("invalid operation");
-    if (raised & FE_DIVBYZERO) add("division by zero");
-    if (raised & FE_OVERFLOW) add("overflow");
+    if (raised & fp::kInvalidOperation) add("invalid operation");
+    if (raised & fp::kDivisionByZero) add("division by zero");
+    if (raised & fp::kOverflow) add("overflow");
     return "floating-point failure while drawing a number (" + names + ")";
 }
 
@@ -23,21 +30,32 @@ std::string DescribeConditions(int raised) {
 
 double NumberFromUnit(float u, int m) {
     // Single precision would round the largest u below 1 times 16, plus 1, up
-    // to 17; in double, a 24-bit u times a 6-bit m plus 1 is exact. The volatile
-    // keeps the arithmetic ahead of the caller's test of the flags.
-    volatile double sum = static_cast<double>(u) * m + 1.0;
+    // to 17; at 53 bits or more, a 24-bit u times a 6-bit m plus 1 is exact.
+    // The x87 precision control may be lower, so it is raised for the
+    // arithmetic. The volatiles keep the arithmetic after the precision is set
+    // and ahead of the caller's test of the flags.
+    const fp::AtLeastDoublePrecision exact;
+    volatile float unit = u;
+    volatile double sum = static_cast<double>(unit) * m + 1.0;
     return std::floor(sum);
+}
+
+void ClearStaleConditions() {
+    if (const unsigned stale = fp::RaisedConditions()) fp::ClearConditions(stale);
+}
+
+float DrawNumberAfterClear(RandomSource& source, int m) {
+    const float u = source.NextUnit();
+    const double number = NumberFromUnit(u, m);
+    if (const unsigned raised = fp::RaisedConditions()) throw DrawFailure(DescribeConditions(raised));
+    return static_cast<float>(number);
 }
 
 float DrawNumber(RandomSource& source, int m) {
     // Cleared before the value is taken: on x87 the mere load of a signalling
-    // NaN raises invalid operation. Testing first is cheap; clearing rewrites
-    // the whole x87 environment, so it happens only when needed.
-    if (std::fetestexcept(kTestedConditions)) std::feclearexcept(kTestedConditions);
-    const float u = source.NextUnit();
-    const double number = NumberFromUnit(u, m);
-    if (const int raised = std::fetestexcept(kTestedConditions)) throw DrawFailure(DescribeConditions(raised));
-    return static_cast<float>(number);
+    // NaN raises invalid operation.
+    ClearStaleConditions();
+    return DrawNumberAfterClear(source, m);
 }
 
 }  // namespace draw

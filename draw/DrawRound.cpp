@@ -1,6 +1,9 @@
 #include "DrawRound.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 #include "BallText.h"
 #include "DrawNumber.h"
@@ -14,11 +17,26 @@ bool RepeatsEarlier(const DrawResult& result, int position) {
     return std::find(begin, begin + position, result.reds[position]) != begin + position;
 }
 
-std::int16_t RankOf(const DrawResult& result, int position) {
-    const float red = result.reds[position];
-    return static_cast<std::int16_t>(
-        std::count_if(result.reds.begin(), result.reds.end(), [red](float other) { return red > other; }));
+// The reds are positive whole numbers, and positive floats are ordered as
+// their bit patterns are: so the ranks are counted on integers. On x87 every
+// float comparison would first load both values onto the register stack.
+std::array<std::int16_t, kRedCount> RanksOf(const std::array<float, kRedCount>& reds) {
+    std::array<std::int32_t, kRedCount> keys;
+    for (int i = 0; i < kRedCount; ++i) keys[i] = std::bit_cast<std::int32_t>(reds[i]);
+    std::array<std::int16_t, kRedCount> ranks;
+    for (int i = 0; i < kRedCount; ++i) {
+        // Summed without branches: random comparisons would mispredict.
+        int rank = 0;
+        for (const std::int32_t other : keys) rank += static_cast<int>(keys[i] > other);
+        ranks[i] = static_cast<std::int16_t>(rank);
+    }
+    return ranks;
 }
+
+// The numbers drawn are whole, so rounding them in the thread's rounding mode
+// is exact. A cast would truncate, and x87 truncates only after switching its
+// rounding mode there and back, which stalls it.
+int WholeNumber(float number) { return static_cast<int>(std::lrint(number)); }
 
 bool Matches(const DrawResult& result, const Combination& combination) {
     return result.reds == combination.reds && result.blue == combination.blue;
@@ -28,17 +46,18 @@ bool Matches(const DrawResult& result, const Combination& combination) {
 
 DrawResult DrawRound(RandomSource& source) {
     DrawResult result;
+    ClearStaleConditions();
     for (int position = 0; position < kRedCount; ++position) {
         do {
-            result.reds[position] = DrawNumber(source, kRedRange);
+            result.reds[position] = DrawNumberAfterClear(source, kRedRange);
         } while (RepeatsEarlier(result, position));
     }
+    result.ranks = RanksOf(result.reds);
     for (int position = 0; position < kRedCount; ++position) {
-        result.ranks[position] = RankOf(result, position);
-        result.redTexts[position] = BallText(static_cast<int>(result.reds[position]));
+        AssignBallText(result.redTexts[position], WholeNumber(result.reds[position]));
     }
-    result.blue = DrawNumber(source, kBlueRange);
-    result.blueText = BallText(static_cast<int>(result.blue));
+    result.blue = DrawNumberAfterClear(source, kBlueRange);
+    AssignBallText(result.blueText, WholeNumber(result.blue));
     result.isJackpot = Matches(result, JackpotCombination);
     return result;
 }

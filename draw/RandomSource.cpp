@@ -14,14 +14,18 @@ void AppendWords(std::uint64_t value, std::uint32_t* out) {
 }  // namespace
 
 void RandomSource::SeedFromClock() {
-    // The wall clock alone repeats within its tick; the high-resolution counter
-    // separates starts that fall in the same tick. seed_seq spreads both words
-    // over the whole state of the twister.
-    const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
-    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    // Two clocks, two words each. The wall clock (system_clock; in the
+    // Windows build winpthread's, which on Windows 7 reads
+    // GetSystemTimeAsFileTime and moves in 15.6 ms ticks) tells apart starts
+    // on different days and boots. steady_clock (QueryPerformanceCounter in
+    // the Windows build, CLOCK_MONOTONIC on Linux) moves in well under a
+    // microsecond and tells apart starts within one tick of the wall clock.
+    // seed_seq spreads the four words over the whole state of the twister.
+    const auto wall = wallClock_().time_since_epoch().count();
+    const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
     std::uint32_t words[4];
     AppendWords(static_cast<std::uint64_t>(wall), words);
-    AppendWords(static_cast<std::uint64_t>(ticks), words + 2);
+    AppendWords(static_cast<std::uint64_t>(steady), words + 2);
     std::seed_seq sequence(std::begin(words), std::end(words));
     engine_.seed(sequence);
 }

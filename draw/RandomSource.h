@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <random>
 
@@ -10,7 +11,12 @@ namespace draw {
 // the values a draw sees.
 class RandomSource {
 public:
+    // Reads the wall clock that SeedFromClock uses: the system clock, or a
+    // stand-in in tests.
+    using WallClock = std::chrono::system_clock::time_point (*)();
+
     RandomSource() = default;
+    explicit RandomSource(WallClock wallClock) : wallClock_(wallClock) {}
     RandomSource(const RandomSource&) = delete;
     RandomSource& operator=(const RandomSource&) = delete;
     virtual ~RandomSource() = default;
@@ -27,6 +33,9 @@ public:
     std::uint32_t NextBits24();
 
 private:
+    static std::chrono::system_clock::time_point SystemClock() { return std::chrono::system_clock::now(); }
+
+    WallClock wallClock_ = SystemClock;
     std::mt19937 engine_;
 };
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang-format libgtest-dev libbenchmark-dev
+  cmake ninja-build g++ clang-format libgtest-dev libbenchmark-dev dpkg-dev
   g++-mingw-w64-i686 googletest
   wine wine32:i386 xvfb x11-apps x11-utils xdotool imagemagick
   fonts-wqy-zenhei locales chromium
@@ -32,4 +32,32 @@ fi
 # Chinese UTF-8 locale: Wine then uses code page 936 and draws the window's Chinese texts.
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
   sudo_ localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+fi
+
+# Google Benchmark for the Windows build: Debian ships it for the host only, so
+# its Debian source package is unpacked here and built with the cross compiler
+# (as googletest's packaged sources are). apt-get source needs deb-src entries;
+# they are derived from the machine's own Debian deb entries.
+benchmark_src=/usr/local/src/benchmark
+if [ ! -f "$benchmark_src/CMakeLists.txt" ]; then
+  deb_src=/etc/apt/sources.list.d/vantorix-deb-src
+  if ! apt-get source --print-uris -qq benchmark >/dev/null 2>&1; then
+    { awk 'BEGIN { RS = ""; ORS = "\n\n" }
+           /(^|\n)Types:[^\n]*deb/ && /URIs:[^\n]*debian/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+        /etc/apt/sources.list.d/*.sources 2>/dev/null | sudo_ tee "$deb_src.sources" >/dev/null
+      if grep -qs '^deb .*debian' /etc/apt/sources.list; then
+        grep -h '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' | sudo_ tee "$deb_src.list" >/dev/null
+      fi
+      sudo_ apt-get update -qq; } >"$log" 2>&1 || { cat "$log" >&2; echo "setup: adding deb-src entries failed" >&2; exit 1; }
+  fi
+  unpack=$(mktemp -d)
+  if ! (cd "$unpack" && apt-get source -qq benchmark) >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -rf "$unpack"
+    echo "setup: fetching the source of benchmark failed" >&2
+    exit 1
+  fi
+  sudo_ mkdir -p "$(dirname "$benchmark_src")"
+  sudo_ mv "$unpack"/benchmark-*/ "$benchmark_src"
+  rm -rf "$unpack"
 fi

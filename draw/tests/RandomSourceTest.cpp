@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "DrawRound.h"
 #include "RandomSource.h"
@@ -45,6 +47,23 @@ TEST(RandomSource, ClockSeedsDifferBetweenStarts) {
         firsts.insert(source.NextUnit());
     }
     EXPECT_GT(firsts.size(), 15u);
+}
+
+TEST(RandomSource, StartsWithinOneTickOfTheWallClockDiffer) {
+    // A wall clock that stands still, as GetSystemTimeAsFileTime does for a
+    // 15.6 ms tick on Windows 7: the other clock must tell the starts apart.
+    const draw::RandomSource::WallClock frozen = [] {
+        return std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000));
+    };
+    draw::RandomSource first(frozen), second(frozen);
+    first.SeedFromClock();
+    second.SeedFromClock();
+    std::vector<float> firstValues, secondValues;
+    for (int i = 0; i < 8; ++i) {
+        firstValues.push_back(first.NextUnit());
+        secondValues.push_back(second.NextUnit());
+    }
+    EXPECT_NE(firstValues, secondValues);
 }
 
 TEST(DrawRound, EveryDrawIsValid) {
