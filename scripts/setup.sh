@@ -39,25 +39,28 @@ fi
 # (as googletest's packaged sources are). apt-get source needs deb-src entries;
 # they are derived from the machine's own Debian deb entries.
 benchmark_src=/usr/local/src/benchmark
-if [ ! -f "$benchmark_src/CMakeLists.txt" ]; then
-  deb_src=/etc/apt/sources.list.d/vantorix-deb-src
+fetch_benchmark_source() {
   if ! apt-get source --print-uris -qq benchmark >/dev/null 2>&1; then
-    { awk 'BEGIN { RS = ""; ORS = "\n\n" }
-           /(^|\n)Types:[^\n]*deb/ && /URIs:[^\n]*debian/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
-        /etc/apt/sources.list.d/*.sources 2>/dev/null | sudo_ tee "$deb_src.sources" >/dev/null
-      if grep -qs '^deb .*debian' /etc/apt/sources.list; then
-        grep -h '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' | sudo_ tee "$deb_src.list" >/dev/null
-      fi
-      sudo_ apt-get update -qq; } >"$log" 2>&1 || { cat "$log" >&2; echo "setup: adding deb-src entries failed" >&2; exit 1; }
+    local deb_src=/etc/apt/sources.list.d/vantorix-deb-src
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+         /(^|\n)Types:[^\n]*deb/ && /URIs:[^\n]*debian/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+      /etc/apt/sources.list.d/*.sources 2>/dev/null | sudo_ tee "$deb_src.sources" >/dev/null
+    if grep -qs '^deb .*debian' /etc/apt/sources.list; then
+      grep -h '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' | sudo_ tee "$deb_src.list" >/dev/null
+    fi
+    sudo_ apt-get update -qq || return 1
   fi
+  local unpack
   unpack=$(mktemp -d)
-  if ! (cd "$unpack" && apt-get source -qq benchmark) >"$log" 2>&1; then
-    cat "$log" >&2
-    rm -rf "$unpack"
-    echo "setup: fetching the source of benchmark failed" >&2
-    exit 1
-  fi
-  sudo_ mkdir -p "$(dirname "$benchmark_src")"
-  sudo_ mv "$unpack"/benchmark-*/ "$benchmark_src"
+  (cd "$unpack" && apt-get source -qq benchmark) &&
+    sudo_ mkdir -p "$(dirname "$benchmark_src")" &&
+    sudo_ mv "$unpack"/benchmark-*/ "$benchmark_src"
+  local status=$?
   rm -rf "$unpack"
+  return $status
+}
+# Only the Windows benchmark needs it: without it everything else still builds and tests.
+if [ ! -f "$benchmark_src/CMakeLists.txt" ] && ! fetch_benchmark_source >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "setup: the source of benchmark could not be fetched; the Windows benchmark is not built" >&2
 fi
