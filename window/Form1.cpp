@@ -207,6 +207,8 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MBUTTONDOWN:
             OnMouseDown(help::mouse::kMiddleButton, lParam);
             return 0;
+        case WM_CONTEXTMENU:
+            return OnContextMenu(wParam, lParam);
         case WM_SETFOCUS:
             OnSetFocus();
             return 0;
@@ -255,6 +257,18 @@ void Form1::OnCommand(int id, int code) {
 void Form1::OnMouseDown(short button, LPARAM point) {
     // The handler reads no modifier keys, so none are gathered for it.
     help::Form_MouseDown(hwnd_, GetSubMenu(HiddenMenu(), 0), button, 0, GET_X_LPARAM(point), GET_Y_LPARAM(point));
+}
+
+LRESULT Form1::OnContextMenu(WPARAM wParam, LPARAM lParam) {
+    // Shift+F10 and the context-menu key reach the focused button, whose
+    // DefWindowProc passes WM_CONTEXTMENU up here with the point (-1, -1).
+    // Any other WM_CONTEXTMENU follows a right release: the press has opened
+    // the menu already, or it fell in a field, so it opens nothing here.
+    if (GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1) {
+        help::Form_MenuKey(hwnd_, GetSubMenu(HiddenMenu(), 0));
+        return 0;
+    }
+    return DefWindowProcW(hwnd_, WM_CONTEXTMENU, wParam, lParam);
 }
 
 void Form1::OnSetFocus() {

@@ -56,6 +56,7 @@ private:
     LRESULT OnCtlColorStatic(HDC dc, HWND field);
     void OnCommand(int id, int code);
     void OnMouseDown(short button, LPARAM point);
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     void OnSetFocus();
 
     HINSTANCE instance_;
