@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "Com.h"
 #include "Handles.h"
 #include "Layout.h"
 #include "RandomSource.h"
@@ -59,6 +60,7 @@ private:
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     void OnSetFocus();
 
+    win32::ComApartment apartment_;  // for the accessible objects that the controls hand out; left last
     HINSTANCE instance_;
     draw::RandomSource& source_;
     HWND hwnd_ = nullptr;
