@@ -55,7 +55,7 @@ bool IsDrawButton(HWND control) { return GetDlgCtrlID(control) == layout::kComma
 
 // The system's accessible object for a control, with the name, description
 // and location that the window gives it instead; everything else as it was.
-class AccessibleControl final : public IAccessible {
+class AccessibleControl final : public IAccessible, public IOleWindow {
 public:
     AccessibleControl(HWND control, win32::UniqueCom<IAccessible> standard)
         : control_(control), standard_(std::move(standard)) {}
@@ -66,13 +66,14 @@ public:
     // single-threaded apartment.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
-        // No IOleWindow: WindowFromAccessibleObject finds the control's window
-        // through accParent, the system's object for that window.
-        if (iid != __uuidof(IUnknown) && iid != __uuidof(IDispatch) && iid != __uuidof(IAccessible)) {
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(IDispatch) || iid == __uuidof(IAccessible))
+            *out = static_cast<IAccessible*>(this);
+        else if (iid == __uuidof(IOleWindow))  // WindowFromAccessibleObject asks for the window
+            *out = static_cast<IOleWindow*>(this);
+        else {
             *out = nullptr;
             return E_NOINTERFACE;
         }
-        *out = this;
         AddRef();
         return S_OK;
     }
@@ -179,6 +180,14 @@ public:
         return standard_->put_accValue(child, value);
     }
 
+    // IOleWindow
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+        if (!window) return E_POINTER;
+        *window = control_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
 private:
     ~AccessibleControl() = default;  // Release alone ends it
 
@@ -198,7 +207,7 @@ LRESULT AccessibleObjectFor(HWND control, WPARAM flags) noexcept {
     auto* accessible = new (std::nothrow) AccessibleControl(control, std::move(owned));
     if (!accessible) return 0;
     // LresultFromObject takes its own reference, or gives a negative error.
-    const LRESULT result = LresultFromObject(__uuidof(IAccessible), flags, accessible);
+    const LRESULT result = LresultFromObject(__uuidof(IAccessible), flags, static_cast<IAccessible*>(accessible));
     accessible->Release();
     return result > 0 ? result : 0;
 }
