@@ -10,6 +10,10 @@ namespace help {
 // the point play no part.
 void Form_MouseDown(HWND form, HMENU about, short button, short shift, int x, int y);
 
+// Shift+F10 or the context-menu key while the window is active: opens the
+// same menu `about` at the client area's top-left corner.
+void Form_MenuKey(HWND form, HMENU about);
+
 // The item `help` was chosen: starts the browser on HelpPageAddress.
 void help_Click(HWND form);
 

@@ -7,8 +7,10 @@
 #include <string>
 #include <utility>
 
+#include "AccessibleControls.h"
 #include "CommonControls.h"
 #include "Dpi.h"
+#include "DrawAnnouncement.h"
 #include "DrawRound.h"
 #include "FailureReport.h"
 #include "Help.h"
@@ -127,6 +129,7 @@ void Form1::Command1_Click() {
     const draw::DrawResult result = draw::DrawRound(source_);
     for (int i = 0; i < draw::kRedCount; ++i) SetCaption(Label1(result.ranks[i]), result.redTexts[i]);
     SetCaption(label2_, result.blueText);
+    AnnounceDraw(command1_, SpokenDraw(hwnd_));
     if (result.isJackpot) MessageBoxW(hwnd_, texts::kJackpotText, texts::kJackpotTitle, kJackpotStyle);
 }
 
@@ -262,6 +265,7 @@ void Form1::CreateControls() {
     // The tab order is the z-order: Command1 first, then Label1(0..5), Label2.
     HWND tabOrder[] = {command1_, label1_[0], label1_[1], label1_[2], label1_[3], label1_[4], label1_[5], label2_};
     for (HWND control : tabOrder) {
+        AnswerAccessibilityClients(control);
         SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         if (control != command1_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fieldFont_.get()), FALSE);
     }
@@ -324,6 +328,8 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MBUTTONDOWN:
             OnMouseDown(help::mouse::kMiddleButton, lParam);
             return 0;
+        case WM_CONTEXTMENU:
+            return OnContextMenu(wParam, lParam);
         case WM_SETFOCUS:
             OnSetFocus();
             return 0;
@@ -406,6 +412,18 @@ void Form1::OnWindowPosChanging(WINDOWPOS& position) {
 
 void Form1::LeaveMaximised() {
     if (IsZoomed(hwnd_)) ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+}
+
+LRESULT Form1::OnContextMenu(WPARAM wParam, LPARAM lParam) {
+    // Shift+F10 and the context-menu key reach the focused button, whose
+    // DefWindowProc passes WM_CONTEXTMENU up here with the point (-1, -1).
+    // Any other WM_CONTEXTMENU follows a right release: the press has opened
+    // the menu already, or it fell in a field, so it opens nothing here.
+    if (GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1) {
+        help::Form_MenuKey(hwnd_, GetSubMenu(HiddenMenu(), 0));
+        return 0;
+    }
+    return DefWindowProcW(hwnd_, WM_CONTEXTMENU, wParam, lParam);
 }
 
 void Form1::OnSetFocus() {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "Com.h"
 #include "Handles.h"
 #include "Layout.h"
 #include "RandomSource.h"
@@ -61,6 +62,7 @@ private:
     LRESULT OnCtlColorStatic(HDC dc, HWND field);
     void OnCommand(int id, int code);
     void OnMouseDown(short button, LPARAM point);
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     void OnSetFocus();
     LRESULT OnSysCommand(WPARAM command, LPARAM point);
     void OnWindowPosChanging(WINDOWPOS& position);
@@ -68,6 +70,7 @@ private:
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     LRESULT OnGetDpiScaledSize(UINT dpi, SIZE* size) const;
 
+    win32::ComApartment apartment_;  // for the accessible objects that the controls hand out; left last
     HINSTANCE instance_;
     draw::RandomSource& source_;
     HWND hwnd_ = nullptr;

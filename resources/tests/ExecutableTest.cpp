@@ -104,7 +104,9 @@ TEST_F(Executable, IsAHardenedPe32GuiProgramOfItsOwn) {
         imports.insert(name);
     }
     FreeLibrary(mapped);
-    const std::set<std::string> shipped{"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "MSVCRT.DLL", "ADVAPI32.DLL"};
+    // OLE32, OLEAUT32 and OLEACC answer accessibility clients (Windows 7 on).
+    const std::set<std::string> shipped{"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL",    "MSVCRT.DLL",
+                                        "ADVAPI32.DLL", "OLE32.DLL",  "OLEAUT32.DLL", "OLEACC.DLL"};
     for (const std::string& name : imports) EXPECT_TRUE(shipped.count(name)) << "imports " << name;
 }
 

@@ -344,3 +344,51 @@ TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
 }
 
 }  // namespace
+
+// The two keys that ask for a context menu, as a keyboard user presses them.
+struct MenuKey {
+    WORD key;
+    std::initializer_list<WORD> held;
+    const char* name;
+};
+const MenuKey kMenuKeys[] = {{VK_F10, {VK_SHIFT}, "Shift+F10"}, {VK_APPS, {}, "context-menu key"}};
+
+TEST_F(HelpTest, MenuKeysOpenTheMenuAtTheClientCornerAndChooseHelp) {
+    const std::wstring programFiles = root + L"\\Program Files";
+    PlaceBrowser(programFiles);
+    App app({{L"programfiles", programFiles}});
+    size_t starts = 0;
+    for (const MenuKey& k : kMenuKeys) {
+        app.PressKey(k.key, k.held);
+        ASSERT_TRUE(MenuOpens(app)) << k.name;
+        RECT menu{};
+        GetWindowRect(OpenMenu(app), &menu);
+        const POINT corner = app.ClientToScreenPoint(0, 0);
+        EXPECT_EQ(menu.left, corner.x) << k.name;
+        EXPECT_EQ(menu.top, corner.y) << k.name;
+        app.Type({VK_DOWN, VK_RETURN});
+        ASSERT_TRUE(WaitForStarts(++starts)) << k.name << ": Down and Enter must choose the help item";
+        EXPECT_TRUE(e2e::WaitFor([&] { return OpenMenu(app) == nullptr; })) << k.name;
+    }
+    EXPECT_EQ(BrowserStarts().size(), starts);
+}
+
+TEST_F(HelpTest, EscapeOnTheKeyboardMenuChangesNothingAndKeysDrawAgain) {
+    PlaceBrowser(root + L"\\Program Files");
+    App app({{L"programfiles", root + L"\\Program Files"}});
+    for (const MenuKey& k : kMenuKeys) {
+        for (const WORD drawKey : {VK_RETURN, VK_SPACE}) {
+            const std::wstring before = app.FieldsText();
+            app.PressKey(k.key, k.held);
+            ASSERT_TRUE(MenuOpens(app)) << k.name;
+            CloseMenu(app);
+            // Input is handled in order: once this key has drawn, the Escape
+            // before it has closed the menu and left no menu mode behind.
+            app.PressKey(drawKey);
+            EXPECT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty() && app.FieldsText() != before; }))
+                << k.name << ", then Escape: key " << drawKey << " must draw";
+            EXPECT_EQ(OpenMenu(app), nullptr) << k.name;
+        }
+    }
+    EXPECT_TRUE(BrowserStarts().empty()) << "Escape must not choose the item";
+}

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "AccessibleClient.h"
 #include "DrawNumber.h"
 #include "FailureReport.h"
 #include "Form1.h"
@@ -25,6 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::AppendDraw;
+using testing_support::AskAccessible;
 using testing_support::ScriptedSource;
 using testing_support::WaitFor;
 
@@ -451,6 +453,73 @@ TEST_F(Form1, FollowsDpiChangesAndFreesWhatItReplaces) {
     const int gdiBefore = CountGdiObjects();
     for (int round = 0; round < 40; ++round) ChangeDpi(form.hwnd(), round % 2 ? 96 : 192);
     EXPECT_LE(CountGdiObjects(), gdiBefore);
+}
+
+// What a screen reader hears of the seven fields.
+std::vector<std::wstring> FieldNames(const window::Form1& form) {
+    std::vector<std::wstring> names;
+    for (int k = 0; k < 6; ++k) names.push_back(AskAccessible(form.Label1(k)).name);
+    names.push_back(AskAccessible(form.Label2()).name);
+    return names;
+}
+
+// Lets the window events queued for this thread arrive.
+void PumpMessages() {
+    MSG message;
+    for (int round = 0; round < 5; ++round) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+TEST_F(Form1, ScreenReadersHearWhichBallAndEachDrawOnce) {
+    ScriptedSource source;
+    AppendDraw(source, {33, 5, 17, 1, 25, 9}, 6);
+    AppendDraw(source, {12, 16, 25, 26, 27, 30}, 11);
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    form.Load();
+    form.Show(SW_SHOW);
+    EXPECT_EQ(FieldNames(form),
+              (std::vector<std::wstring>{L"红球 1", L"红球 2", L"红球 3", L"红球 4", L"红球 5", L"红球 6", L"蓝球"}));
+    EXPECT_EQ(AskAccessible(form.Command1()).description, L"") << "no draw to describe yet";
+
+    const testing_support::DescriptionChanges announcements(form.Command1(), GetCurrentProcessId());
+    ASSERT_TRUE(announcements.hooked());
+    Click(form);
+    PumpMessages();
+    EXPECT_EQ(FieldNames(form), (std::vector<std::wstring>{L"红球 1：01", L"红球 2：05", L"红球 3：09", L"红球 4：17",
+                                                           L"红球 5：25", L"红球 6：33", L"蓝球：06"}));
+    EXPECT_EQ(FieldTexts(form), (std::vector<std::wstring>{L"01", L"05", L"09", L"17", L"25", L"33", L"06"}))
+        << "the fields still show the bare digits";
+    const auto button = AskAccessible(form.Command1());
+    EXPECT_EQ(button.description, L"红球 01 05 09 17 25 33，蓝球 06");
+    EXPECT_EQ(button.window, form.Command1());
+    EXPECT_EQ(AskAccessible(form.Label2()).window, form.Label2());
+
+    // The button lies below the client area; its accessible place is the row
+    // of balls, inside it.
+    RECT client{};
+    GetClientRect(form.hwnd(), &client);
+    MapWindowPoints(form.hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    RECT row{};
+    for (HWND field : {form.Label1(0), form.Label2()}) {
+        RECT r{};
+        GetWindowRect(field, &r);
+        UnionRect(&row, &row, &r);
+    }
+    EXPECT_TRUE(EqualRect(&button.location, &row)) << button.location.left << "," << button.location.top << " "
+                                                   << button.location.right << "," << button.location.bottom;
+    RECT inside{};
+    IntersectRect(&inside, &button.location, &client);
+    EXPECT_TRUE(EqualRect(&inside, &button.location)) << "the button's accessible place lies outside the client area";
+
+    Click(form);
+    PumpMessages();
+    EXPECT_EQ(AskAccessible(form.Command1()).description, L"红球 12 16 25 26 27 30，蓝球 11");
+    if (testing_support::SystemHasUiaNotifications())
+        EXPECT_EQ(announcements.count(), 0) << "the notification must be the draw's one announcement";
+    else
+        EXPECT_EQ(announcements.count(), 2) << "each draw is announced once";
 }
 
 }  // namespace

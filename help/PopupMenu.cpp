@@ -1,0 +1,19 @@
+#include "PopupMenu.h"
+
+#include <string>
+
+#include "HelpMessages.h"
+#include "ProgramName.h"
+#include "Win32Error.h"
+
+namespace help {
+
+void ShowAbout(HWND form, HMENU about, POINT onScreen) {
+    // The default alignment, no default item.
+    if (TrackPopupMenu(about, 0, onScreen.x, onScreen.y, 0, form, nullptr)) return;
+    // Not worth ending the program for: say so and keep drawing.
+    const std::wstring text = std::wstring(messages::kMenuFailure) + L"\n\n" + win32::SystemErrorText(GetLastError());
+    MessageBoxW(form, text.c_str(), win32::kProgramName, MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace help

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <windows.h>
+
+namespace help {
+
+// Opens `about` as a pop-up menu with its top-left corner at a point on the
+// screen; choosing `help` comes back to the window as WM_COMMAND. A menu that
+// cannot open is reported, and drawing goes on.
+void ShowAbout(HWND form, HMENU about, POINT onScreen);
+
+}  // namespace help

@@ -1,0 +1,262 @@
+#include "AccessibleControls.h"
+
+#include <oleacc.h>
+
+#include <new>
+#include <utility>
+
+#include "Com.h"
+#include "Layout.h"
+#include "Texts.h"
+
+namespace window {
+
+namespace {
+
+constexpr wchar_t kBaseProcedureProperty[] = L"Vantorix.BaseWindowProc";
+
+std::wstring TextOf(HWND control) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+
+HRESULT CopyOut(const std::wstring& text, BSTR* out) {
+    if (!out) return E_POINTER;
+    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+// Answers a call that needs memory; no exception leaves a COM method.
+template <class Call>
+HRESULT Guarded(Call call) noexcept {
+    try {
+        return call();
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+// The row of balls on the screen: where the draw that the button makes shows.
+RECT BallsOnScreen(HWND form) {
+    RECT row{};
+    const auto add = [&](int id) {
+        RECT field{};
+        if (GetWindowRect(GetDlgItem(form, id), &field)) UnionRect(&row, &row, &field);
+    };
+    for (int k = 0; k < layout::kRedFieldCount; ++k) add(layout::kLabel1FirstId + k);
+    add(layout::kLabel2Id);
+    return row;
+}
+
+bool IsDrawButton(HWND control) { return GetDlgCtrlID(control) == layout::kCommand1Id; }
+
+// The system's accessible object for a control, with the name, description
+// and location that the window gives it instead; everything else as it was.
+class AccessibleControl final : public IAccessible, public IOleWindow {
+public:
+    AccessibleControl(HWND control, win32::UniqueCom<IAccessible> standard)
+        : control_(control), standard_(std::move(standard)) {}
+    AccessibleControl(const AccessibleControl&) = delete;
+    AccessibleControl& operator=(const AccessibleControl&) = delete;
+
+    // IUnknown. Only the window's one thread calls: the object lives in its
+    // single-threaded apartment.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(IDispatch) || iid == __uuidof(IAccessible))
+            *out = static_cast<IAccessible*>(this);
+        else if (iid == __uuidof(IOleWindow))  // WindowFromAccessibleObject asks for the window
+            *out = static_cast<IOleWindow*>(this);
+        else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    // IDispatch: clients call IAccessible directly; there is no type information.
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        if (!count) return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+        if (info) *info = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return E_NOTIMPL;
+    }
+
+    // IAccessible: the three changed properties.
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+        return Guarded([&] {
+            std::wstring fieldName;
+            if (IsSelf(child) && AccessibleFieldName(control_, fieldName)) return CopyOut(fieldName, name);
+            return standard_->get_accName(child, name);
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
+        return Guarded([&] {
+            if (IsSelf(child) && IsDrawButton(control_)) {
+                const std::wstring draw = SpokenDraw(GetParent(control_));
+                if (!draw.empty()) return CopyOut(draw, description);
+            }
+            return standard_->get_accDescription(child, description);
+        });
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override {
+        // The button lies below the client area; focus rectangles and
+        // magnifiers follow it to the balls instead, where its draws show.
+        if (!IsSelf(child) || !IsDrawButton(control_)) return standard_->accLocation(left, top, width, height, child);
+        if (!left || !top || !width || !height) return E_POINTER;
+        const RECT row = BallsOnScreen(GetParent(control_));
+        if (IsRectEmpty(&row)) return standard_->accLocation(left, top, width, height, child);
+        *left = row.left;
+        *top = row.top;
+        *width = row.right - row.left;
+        *height = row.bottom - row.top;
+        return S_OK;
+    }
+
+    // IAccessible: the rest as the system answers it.
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override { return standard_->get_accParent(parent); }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override { return standard_->get_accChildCount(count); }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
+        return standard_->get_accChild(child, object);
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+        return standard_->get_accValue(child, value);
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+        return standard_->get_accRole(child, role);
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+        return standard_->get_accState(child, state);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
+        return standard_->get_accHelp(child, help);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override {
+        return standard_->get_accHelpTopic(file, child, topic);
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
+        return standard_->get_accKeyboardShortcut(child, shortcut);
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override { return standard_->get_accFocus(focus); }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
+        return standard_->get_accSelection(selection);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+        return standard_->get_accDefaultAction(child, action);
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override {
+        return standard_->accSelect(flags, child);
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
+        return standard_->accNavigate(direction, start, end);
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) override {
+        return standard_->accHitTest(x, y, child);
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+        return standard_->accDoDefaultAction(child);
+    }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
+        return standard_->put_accName(child, name);
+    }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
+        return standard_->put_accValue(child, value);
+    }
+
+    // IOleWindow
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+        if (!window) return E_POINTER;
+        *window = control_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
+private:
+    ~AccessibleControl() = default;  // Release alone ends it
+
+    HWND control_;
+    win32::UniqueCom<IAccessible> standard_;
+    ULONG references_ = 1;
+};
+
+// A native accessible object for the control, or 0 to let the system give
+// its own (how WM_GETOBJECT is answered by an Active Accessibility server).
+LRESULT AccessibleObjectFor(HWND control, WPARAM flags) noexcept {
+    IAccessible* standard = nullptr;
+    if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&standard))))
+        return 0;
+    win32::UniqueCom<IAccessible> owned(standard);
+    auto* accessible = new (std::nothrow) AccessibleControl(control, std::move(owned));
+    if (!accessible) return 0;
+    // LresultFromObject takes its own reference, or gives a negative error.
+    const LRESULT result = LresultFromObject(__uuidof(IAccessible), flags, static_cast<IAccessible*>(accessible));
+    accessible->Release();
+    return result > 0 ? result : 0;
+}
+
+LRESULT CALLBACK AccessibleControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto base = reinterpret_cast<WNDPROC>(GetPropW(control, kBaseProcedureProperty));
+    // The object id comes as a 32-bit value in lParam.
+    if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+        if (const LRESULT object = AccessibleObjectFor(control, wParam)) return object;
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+        RemovePropW(control, kBaseProcedureProperty);
+    }
+    return CallWindowProcW(base, control, message, wParam, lParam);
+}
+
+}  // namespace
+
+void AnswerAccessibilityClients(HWND control) {
+    const LONG_PTR base = GetWindowLongPtrW(control, GWLP_WNDPROC);
+    if (!SetPropW(control, kBaseProcedureProperty, reinterpret_cast<HANDLE>(base)))
+        return;  // left as the system has it
+    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AccessibleControlProc));
+}
+
+bool AccessibleFieldName(HWND control, std::wstring& name) {
+    const int id = GetDlgCtrlID(control);
+    const std::wstring text = TextOf(control);
+    const std::wstring number = text.empty() ? L"" : texts::kBallNumberSeparator + text;
+    if (id >= layout::kLabel1FirstId && id < layout::kLabel1FirstId + layout::kRedFieldCount) {
+        const wchar_t position[] = {L' ', static_cast<wchar_t>(L'1' + (id - layout::kLabel1FirstId)), L'\0'};  // 1 to 6
+        name = texts::kRedBall + (position + number);
+        return true;
+    }
+    if (id == layout::kLabel2Id) {
+        name = texts::kBlueBall + number;
+        return true;
+    }
+    return false;
+}
+
+std::wstring SpokenDraw(HWND form) {
+    const std::wstring blue = TextOf(GetDlgItem(form, layout::kLabel2Id));
+    if (blue.empty()) return {};
+    std::wstring spoken = texts::kRedBall;
+    for (int k = 0; k < layout::kRedFieldCount; ++k)
+        spoken += L" " + TextOf(GetDlgItem(form, layout::kLabel1FirstId + k));
+    return spoken + texts::kSpokenBlueSeparator + texts::kBlueBall + L" " + blue;
+}
+
+}  // namespace window
