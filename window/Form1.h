@@ -4,8 +4,10 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 #include <string>
 
+#include "FormClass.h"
 #include "Handles.h"
 #include "Layout.h"
 #include "RandomSource.h"
@@ -60,6 +62,7 @@ private:
 
     HINSTANCE instance_;
     draw::RandomSource& source_;
+    std::shared_ptr<const FormClass> formClass_;  // the class and its icons, held until the window is gone
     HWND hwnd_ = nullptr;
     HWND command1_ = nullptr;
     std::array<HWND, layout::kRedFieldCount> label1_{};
