@@ -16,12 +16,15 @@ using InitCommonControlsExFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
 // loader consults the activation context before it searches any folder
 // (side-by-side manifest redirection; a .local file is ignored where a manifest
 // is present). Searching the system folder only guards a lost activation
-// context. That flag needs Windows 8, or Windows 7 with KB2533623; without it
-// LoadLibraryEx fails with ERROR_INVALID_PARAMETER, and the plain load by name,
-// redirected alike, stands in. The module stays loaded for the whole run.
+// context. That flag needs Windows 8, or Windows 7 with KB2533623, and is there
+// exactly where kernel32 exports AddDllDirectory (LoadLibraryEx); elsewhere it
+// is refused with ERROR_INVALID_PARAMETER, so the plain load by name, which the
+// activation context redirects alike, stands in. The module stays loaded for
+// the whole run.
 InitCommonControlsExFunction LookUpInitCommonControlsEx() {
-    HMODULE library = LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!library && GetLastError() == ERROR_INVALID_PARAMETER) library = LoadLibraryW(L"comctl32.dll");
+    const bool searchFlagsKnown = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "AddDllDirectory") != nullptr;
+    const HMODULE library = searchFlagsKnown ? LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)
+                                             : LoadLibraryW(L"comctl32.dll");
     if (!library) win32::ThrowLastError("LoadLibrary(comctl32.dll)");
     const FARPROC routine = GetProcAddress(library, "InitCommonControlsEx");
     if (!routine) win32::ThrowLastError("GetProcAddress(InitCommonControlsEx)");
