@@ -30,6 +30,15 @@ function(vantorix_windows_link target)
   if(WIN32 AND NOT MSVC)
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
                         -Wl,--no-insert-timestamp -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-seh -Wl,--gc-sections -s)
+    target_compile_definitions(${target} PRIVATE VANTORIX_STATIC_LIBSTDCXX)
+  endif()
+endfunction()
+
+# A program that links the resources carries the program's manifest as
+# resource 1; MSVC's linker would add one of its own.
+function(vantorix_own_manifest target)
+  if(MSVC)
+    target_link_options(${target} PRIVATE /MANIFEST:NO)
   endif()
 endfunction()
 

@@ -19,10 +19,10 @@ struct MenuDeleter {
 };
 using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
 
-struct ModuleDeleter {
-    void operator()(HMODULE module) const { FreeLibrary(module); }
+struct IconDeleter {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
 };
-using UniqueModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleDeleter>;
+using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 
 struct MemoryDcDeleter {
     void operator()(HDC dc) const { DeleteDC(dc); }

@@ -4,7 +4,6 @@
 // After windows.h, which it builds on.
 #include <commctrl.h>
 
-#include "Handles.h"
 #include "Win32Error.h"
 
 namespace window {
@@ -13,31 +12,33 @@ namespace {
 
 using InitCommonControlsExFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
 
-struct CommonControlsLibrary {
-    win32::UniqueModule module;
-    InitCommonControlsExFunction initialise = nullptr;
-};
-
-CommonControlsLibrary LoadCommonControls() {
-    // Only from the system folder: a comctl32.dll planted beside the program
-    // must not be loaded. The manifest still redirects to version 6.
-    CommonControlsLibrary library;
-    library.module.reset(LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-    if (!library.module) win32::ThrowLastError("LoadLibraryEx(comctl32.dll)");
-    const FARPROC routine = GetProcAddress(library.module.get(), "InitCommonControlsEx");
+// The manifest's dependency on version 6 decides which comctl32.dll loads: the
+// loader consults the activation context before it searches any folder
+// (side-by-side manifest redirection; a .local file is ignored where a manifest
+// is present). Searching the system folder only guards a lost activation
+// context. That flag needs Windows 8, or Windows 7 with KB2533623, and is there
+// exactly where kernel32 exports AddDllDirectory (LoadLibraryEx); elsewhere it
+// is refused with ERROR_INVALID_PARAMETER, so the plain load by name, which the
+// activation context redirects alike, stands in. The module stays loaded for
+// the whole run.
+InitCommonControlsExFunction LookUpInitCommonControlsEx() {
+    const bool searchFlagsKnown = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "AddDllDirectory") != nullptr;
+    const HMODULE library = searchFlagsKnown ? LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)
+                                             : LoadLibraryW(L"comctl32.dll");
+    if (!library) win32::ThrowLastError("LoadLibrary(comctl32.dll)");
+    const FARPROC routine = GetProcAddress(library, "InitCommonControlsEx");
     if (!routine) win32::ThrowLastError("GetProcAddress(InitCommonControlsEx)");
-    library.initialise = reinterpret_cast<InitCommonControlsExFunction>(reinterpret_cast<void*>(routine));
-    return library;
+    return reinterpret_cast<InitCommonControlsExFunction>(reinterpret_cast<void*>(routine));
 }
 
 }  // namespace
 
 void InitCommonControlsDefault() {
-    static const CommonControlsLibrary library = LoadCommonControls();
+    static const InitCommonControlsExFunction initialise = LookUpInitCommonControlsEx();
     INITCOMMONCONTROLSEX request{};
     request.dwSize = sizeof request;  // 8
     request.dwICC = 0;
-    library.initialise(&request);
+    initialise(&request);
 }
 
 }  // namespace window

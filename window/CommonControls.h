@@ -3,8 +3,9 @@
 namespace window {
 
 // Calls InitCommonControlsEx with size 8 and no class group, ignoring its
-// result. The routine is looked up by name in the system's comctl32.dll at the
-// first call and cached. Throws when the DLL or the routine cannot be found.
+// result. The routine is looked up by name in comctl32.dll (version 6, as the
+// manifest asks) at the first call and cached. Throws when the DLL or the
+// routine cannot be found.
 void InitCommonControlsDefault();
 
 }  // namespace window

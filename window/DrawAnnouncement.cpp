@@ -18,8 +18,8 @@ constexpr wchar_t kDrawActivity[] = L"Vantorix.Draw";
 using HostProviderFromHwndFunction = HRESULT(WINAPI*)(HWND, IRawElementProviderSimple**);
 using RaiseNotificationEventFunction = HRESULT(WINAPI*)(IRawElementProviderSimple*, int, int, BSTR, BSTR);
 
+// The module stays loaded for the whole run, like comctl32.
 struct UiAutomation {
-    win32::UniqueModule module;
     HostProviderFromHwndFunction hostProvider = nullptr;
     RaiseNotificationEventFunction raiseNotification = nullptr;
 };
@@ -35,10 +35,10 @@ UiAutomation LoadUiAutomation() {
     wchar_t system[MAX_PATH] = {};
     const UINT length = GetSystemDirectoryW(system, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return uia;
-    uia.module.reset(LoadLibraryW((std::wstring(system, length) + L"\\UIAutomationCore.dll").c_str()));
-    if (!uia.module) return uia;
-    uia.hostProvider = Lookup<HostProviderFromHwndFunction>(uia.module.get(), "UiaHostProviderFromHwnd");
-    uia.raiseNotification = Lookup<RaiseNotificationEventFunction>(uia.module.get(), "UiaRaiseNotificationEvent");
+    const HMODULE module = LoadLibraryW((std::wstring(system, length) + L"\\UIAutomationCore.dll").c_str());
+    if (!module) return uia;
+    uia.hostProvider = Lookup<HostProviderFromHwndFunction>(module, "UiaHostProviderFromHwnd");
+    uia.raiseNotification = Lookup<RaiseNotificationEventFunction>(module, "UiaRaiseNotificationEvent");
     return uia;
 }
 

@@ -13,6 +13,7 @@
 #include "DrawAnnouncement.h"
 #include "DrawRound.h"
 #include "FailureReport.h"
+#include "FormClass.h"
 #include "Help.h"
 #include "MessageLoop.h"
 #include "MouseButtons.h"
@@ -95,18 +96,6 @@ win32::UniqueGdi<HBITMAP> ScalePicture(HBITMAP picture, UINT dpi) {
     return scaled;
 }
 
-void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_VANTORIX));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = Form1::kClassName;
-    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        win32::ThrowLastError("RegisterClassEx");
-}
-
 }  // namespace
 
 Form1::Form1(HINSTANCE instance, draw::RandomSource& source) : instance_(instance), source_(source) {
@@ -148,7 +137,7 @@ int Form1::Run(int showCommand) {
 }
 
 void Form1::Load() {
-    RegisterFormClass(instance_, &Form1::WindowProc);
+    formClass_ = FormClass::Acquire(instance_, &Form1::WindowProc);
 
     background_.reset(static_cast<HBITMAP>(
         LoadImageW(instance_, MAKEINTRESOURCEW(IDB_BACKGROUND), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
@@ -244,12 +233,10 @@ void Form1::PlaceControls() {
 }
 
 void Form1::SetIcons() {
-    // Shared icons from the resources: the system owns them, nothing to free.
-    for (const auto& [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
-        const int size = GetSystemMetrics(metric);
-        const HANDLE icon = LoadImageW(instance_, MAKEINTRESOURCEW(IDI_VANTORIX), IMAGE_ICON, size, size, LR_SHARED);
-        SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
-    }
+    // The class's icons, which outlive the window: the form lets go of its
+    // class only after its window is gone.
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(formClass_->BigIcon()));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(formClass_->SmallIcon()));
 }
 
 void Form1::CreateControls() {

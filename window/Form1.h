@@ -4,9 +4,11 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "Com.h"
+#include "FormClass.h"
 #include "Handles.h"
 #include "Layout.h"
 #include "RandomSource.h"
@@ -73,6 +75,7 @@ private:
     win32::ComApartment apartment_;  // for the accessible objects that the controls hand out; left last
     HINSTANCE instance_;
     draw::RandomSource& source_;
+    std::shared_ptr<const FormClass> formClass_;  // the class and its icons, held until the window is gone
     HWND hwnd_ = nullptr;
     HWND command1_ = nullptr;
     std::array<HWND, layout::kRedFieldCount> label1_{};

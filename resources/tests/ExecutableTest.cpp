@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cwctype>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -61,6 +63,61 @@ protected:
         return byLanguage;
     }
 
+    // "DLL!function" for every function imported by name ("DLL!#n" by ordinal),
+    // DLL names in capitals, sorted.
+    static std::vector<std::string> Imports() {
+        std::vector<std::string> imports;
+        HMODULE mapped = LoadLibraryExW(WindowsPath(VANTORIX_EXE).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+        if (!mapped) return imports;
+        const auto* base = reinterpret_cast<const std::uint8_t*>(mapped);
+        const auto& nt = *reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+            base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+        const auto& directory = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+             entry->Name; ++entry) {
+            std::string dll = reinterpret_cast<const char*>(base + entry->Name);
+            for (char& c : dll) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+            const DWORD names = entry->OriginalFirstThunk ? entry->OriginalFirstThunk : entry->FirstThunk;
+            for (auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA32*>(base + names); thunk->u1.AddressOfData;
+                 ++thunk) {
+                if (IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal))
+                    imports.push_back(dll + "!#" + std::to_string(IMAGE_ORDINAL32(thunk->u1.Ordinal)));
+                else
+                    imports.push_back(
+                        dll + "!" +
+                        reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData)->Name);
+            }
+        }
+        FreeLibrary(mapped);
+        std::sort(imports.begin(), imports.end());
+        return imports;
+    }
+
+    // The encoded identities of the assemblies an activation context holds.
+    static std::vector<std::wstring> AssemblyIdentities(HANDLE context) {
+        std::vector<std::wstring> identities;
+        SIZE_T needed = 0;
+        QueryActCtxW(0, context, nullptr, ActivationContextDetailedInformation, nullptr, 0, &needed);
+        std::vector<std::uint8_t> buffer(std::max<SIZE_T>(needed, sizeof(ACTIVATION_CONTEXT_DETAILED_INFORMATION)));
+        if (!QueryActCtxW(0, context, nullptr, ActivationContextDetailedInformation, buffer.data(), buffer.size(),
+                          nullptr))
+            return identities;
+        const DWORD count =
+            reinterpret_cast<const ACTIVATION_CONTEXT_DETAILED_INFORMATION*>(buffer.data())->ulAssemblyCount;
+        for (DWORD index = 1; index <= count; ++index) {
+            QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext, nullptr, 0, &needed);
+            buffer.assign(needed, 0);
+            if (!QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext, buffer.data(),
+                              buffer.size(), nullptr))
+                continue;
+            const auto& assembly =
+                *reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION*>(buffer.data());
+            if (assembly.lpAssemblyEncodedAssemblyIdentity)
+                identities.emplace_back(assembly.lpAssemblyEncodedAssemblyIdentity);
+        }
+        return identities;
+    }
+
     static inline Bytes image;
     static inline HMODULE module = nullptr;
 };
@@ -90,24 +147,67 @@ TEST_F(Executable, IsAHardenedPe32GuiProgramOfItsOwn) {
     }
 
     // Imports: only DLLs that Windows ships.
-    HMODULE mapped = LoadLibraryExW(WindowsPath(VANTORIX_EXE).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
-    ASSERT_NE(mapped, nullptr);
-    const auto* base = reinterpret_cast<const std::uint8_t*>(mapped);
-    const auto& loadedNt =
-        *reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const auto& directory = loadedNt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    std::set<std::string> imports;
-    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); entry->Name;
-         ++entry) {
-        std::string name = reinterpret_cast<const char*>(base + entry->Name);
-        for (char& c : name) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-        imports.insert(name);
-    }
-    FreeLibrary(mapped);
+    std::set<std::string> dlls;
+    for (const std::string& import : Imports()) dlls.insert(import.substr(0, import.find('!')));
     // OLE32, OLEAUT32 and OLEACC answer accessibility clients (Windows 7 on).
     const std::set<std::string> shipped{"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL",    "MSVCRT.DLL",
                                         "ADVAPI32.DLL", "OLE32.DLL",  "OLEAUT32.DLL", "OLEACC.DLL"};
-    for (const std::string& name : imports) EXPECT_TRUE(shipped.count(name)) << "imports " << name;
+    for (const std::string& name : dlls) EXPECT_TRUE(shipped.count(name)) << "imports " << name;
+}
+
+// Every function the program imports was checked against Windows 7 SP1 when
+// it entered the list; a new one shows up here and in review.
+TEST_F(Executable, ImportsExactlyTheListedFunctions) {
+    std::ifstream file(VANTORIX_IMPORTS);
+    ASSERT_TRUE(file) << "cannot read " << VANTORIX_IMPORTS;
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) listed.push_back(line);
+    }
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << "keep " << VANTORIX_IMPORTS << " sorted";
+
+    const std::vector<std::string> imported = Imports();
+    std::string difference;
+    for (const std::string& name : imported)
+        if (!std::binary_search(listed.begin(), listed.end(), name)) difference += "\n  + " + name + "  (new)";
+    for (const std::string& name : listed)
+        if (!std::binary_search(imported.begin(), imported.end(), name))
+            difference += "\n  - " + name + "  (no longer imported)";
+    EXPECT_TRUE(difference.empty()) << "Vantorix.exe's imports differ from " << VANTORIX_IMPORTS << ":" << difference
+                                    << "\nCheck each new function against Windows 7 SP1, then update the list.";
+}
+
+// The manifest resource as Windows reads it at start-up: an activation context
+// that resolves the version 6 common controls and redirects comctl32.dll.
+TEST_F(Executable, ManifestMakesAnActivationContextWithVersion6CommonControls) {
+    const std::wstring exe = WindowsPath(VANTORIX_EXE);
+    ACTCTXW request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = exe.c_str();
+    request.lpResourceName = MAKEINTRESOURCEW(1);
+    const HANDLE context = CreateActCtxW(&request);
+    ASSERT_NE(context, INVALID_HANDLE_VALUE) << "CreateActCtx failed, error " << GetLastError();
+
+    ULONG_PTR cookie = 0;
+    ASSERT_TRUE(ActivateActCtx(context, &cookie));
+    ACTCTX_SECTION_KEYED_DATA found{};
+    found.cbSize = sizeof found;
+    const bool redirected =
+        FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll", &found);
+    DeactivateActCtx(0, cookie);
+    EXPECT_TRUE(redirected) << "the activation context does not redirect comctl32.dll";
+
+    std::vector<std::wstring> identities = AssemblyIdentities(context);
+    ReleaseActCtx(context);
+    bool version6 = false;
+    for (std::wstring& identity : identities) {
+        for (wchar_t& c : identity) c = static_cast<wchar_t>(towlower(c));
+        version6 |= identity.find(L"microsoft.windows.common-controls") != std::wstring::npos &&
+                    identity.find(L"version=\"6.") != std::wstring::npos;
+    }
+    EXPECT_TRUE(version6) << "no version 6 common-controls assembly among " << identities.size();
 }
 
 TEST_F(Executable, HasExactlyTheDesignedResources) {

@@ -25,9 +25,13 @@ bool MenuOpens(const App& app) {
     return e2e::WaitFor([&] { return OpenMenu(app) != nullptr; }, 10s);
 }
 
-bool NoMenuOpens(const App& app) {
-    Sleep(100);  // on top of the wait for a menu that MouseDown makes
-    return OpenMenu(app) == nullptr;
+// Enter draws only where no menu is open to take it. Input is handled in
+// order, so once its draw shows, the press before it has been handled.
+bool NoMenuOpened(const App& app) {
+    const std::wstring shown = app.FieldsText();
+    app.PressKey(VK_RETURN);
+    return e2e::WaitFor([&] { return !app.BlueText().empty() && app.FieldsText() != shown; }) &&
+           OpenMenu(app) == nullptr;
 }
 
 void CloseMenu(const App& app) {
@@ -94,26 +98,36 @@ TEST_F(HelpTest, PressesInsideFieldsAndOtherButtonsOpenNothing) {
     using namespace window::layout;
     std::vector<Box> fields(kLabel1.begin(), kLabel1.end());
     fields.push_back(kLabel2);
+    const auto emptyFields = [&app] {
+        for (int id : {kLabel1FirstId, kLabel1FirstId + 1, kLabel1FirstId + 2, kLabel1FirstId + 3, kLabel1FirstId + 4,
+                       kLabel1FirstId + 5, kLabel2Id})
+            SendMessageTimeoutW(app.Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_ABORTIFHUNG, 5000,
+                                nullptr);
+    };
     for (int round = 0; round < 2; ++round) {  // empty fields, then fields with numbers
         for (const Box& f : fields) {
             const int left = Px(f.left), top = Px(f.top), right = left + Px(f.width) - 1,
                       bottom = top + Px(f.height) - 1;
             for (const POINT p :
                  {POINT{left, top}, POINT{right, bottom}, POINT{(left + right) / 2, (top + bottom) / 2}}) {
+                if (round == 0) emptyFields();  // as before the first draw; the marker's draw fills them
                 app.MouseDown(p.x, p.y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-                EXPECT_TRUE(NoMenuOpens(app)) << "right press at " << p.x << "," << p.y;
+                ASSERT_TRUE(NoMenuOpened(app)) << "right press at " << p.x << "," << p.y;
             }
         }
-        app.PressKey(VK_RETURN);
-        ASSERT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }));
     }
-    const std::wstring blue = app.BlueText();
     for (const auto& [down, up] : {std::pair{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
                                    std::pair{MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP}}) {
         app.MouseDown(120, 20, down, up);
-        EXPECT_TRUE(NoMenuOpens(app));
+        EXPECT_TRUE(NoMenuOpened(app));
+        // Nor a draw: the menu that a right press opens next marks the press handled.
+        const std::wstring drawn = app.FieldsText();
+        app.MouseDown(120, 20, down, up);
+        app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+        ASSERT_TRUE(MenuOpens(app));
+        EXPECT_EQ(app.FieldsText(), drawn);
+        CloseMenu(app);
     }
-    EXPECT_EQ(app.BlueText(), blue);
 }
 
 TEST_F(HelpTest, ChoosingHelpStartsTheBrowserOnThePage) {
@@ -260,20 +274,25 @@ TEST_F(HelpTest, ProgramFilesTooLongForACommandLineIsReported) {
 }
 
 TEST_F(HelpTest, EscapeOnTheMenuChangesNothing) {
-    PlaceBrowser(root + L"\\Program Files");
-    App app({{L"programfiles", root + L"\\Program Files"}});
+    // No browser where it is looked for: had Escape chosen the item, a message
+    // box would stay open and take the Enter that follows.
+    App app({{L"programfiles", root + L"\\nowhere"}});
     app.PressKey(VK_RETURN);
     ASSERT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }));
-    const auto reds = app.RedTexts();
-    const std::wstring blue = app.BlueText();
+    const std::wstring drawn = app.FieldsText();
     app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
     ASSERT_TRUE(MenuOpens(app));
     CloseMenu(app);
     EXPECT_EQ(OpenMenu(app), nullptr);
-    Sleep(500);
+
+    // No draw: a second menu marks the Escape handled; then Enter still draws.
+    app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    ASSERT_TRUE(MenuOpens(app));
+    EXPECT_EQ(app.FieldsText(), drawn);
+    CloseMenu(app);
+    EXPECT_TRUE(NoMenuOpened(app)) << "Enter drew nothing after the menu closed";
+    EXPECT_EQ(e2e::FindProcessWindow(app.processId(), L"#32770"), nullptr);
     EXPECT_TRUE(BrowserStarts().empty());
-    EXPECT_EQ(app.RedTexts(), reds);
-    EXPECT_EQ(app.BlueText(), blue);
 }
 
 TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {

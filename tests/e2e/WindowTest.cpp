@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DrawChecks.h"
@@ -45,6 +46,18 @@ e2e::Pixels Background() {
 }
 
 bool Drawn(const App& app) { return !app.BlueText().empty(); }
+
+// A right press over the banner opens the pop-up menu: a marker that draws
+// nothing, for checks that earlier input changed nothing.
+bool OpenMenuAsMarker(const App& app) {
+    app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    return e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32768") != nullptr; });
+}
+
+void CloseMenu(const App& app) {
+    app.Type({VK_ESCAPE});
+    e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32768") == nullptr; });
+}
 
 TEST(Window, ShowsAsDesigned) {
     App app;
@@ -117,17 +130,26 @@ TEST(Window, EnterAndSpaceEachDraw) {
     GetGUIThreadInfo(GetWindowThreadProcessId(app.form(), nullptr), &thread);
     EXPECT_EQ(thread.hwndFocus, app.Control(kCommand1Id)) << "Tab must leave the focus on the draw button";
 
-    // The draw button is the default button, not the cancel button: Esc draws nothing.
+    // The draw button is the default button, not the cancel button: Esc draws
+    // nothing. Input is handled in order, so once the menu that a later right
+    // press opens is on screen, Esc has been handled.
     app.PressKey(VK_ESCAPE);
-    Sleep(300);
+    ASSERT_TRUE(OpenMenuAsMarker(app));
     EXPECT_EQ(app.FieldsText(), previous);
+    CloseMenu(app);
 }
 
 TEST(Window, DrawsLeaveNoTrace) {
     App app;
     const e2e::Pixels background = Background();
-    for (int draw = 0; draw < 40; ++draw) app.PressKey(VK_RETURN);
-    ASSERT_TRUE(e2e::WaitFor([&] { return Drawn(app); }));
+    // Each draw changes the fields (the same seven texts twice in a row come
+    // once in millions), so the 40th change is the last draw.
+    std::wstring previous;
+    for (int draw = 0; draw < 40; ++draw) {
+        app.PressKey(VK_RETURN);
+        ASSERT_TRUE(e2e::WaitFor([&] { return Drawn(app) && app.FieldsText() != previous; })) << "draw " << draw;
+        previous = app.FieldsText();
+    }
     const e2e::Pixels afterDraws = app.CaptureClient();
     app.RepaintAll();
     EXPECT_EQ(afterDraws, app.CaptureClient()) << "the screen after many draws differs from a full repaint";
@@ -145,18 +167,39 @@ TEST(Window, DrawsLeaveNoTrace) {
 }
 
 TEST(Window, LeftClickDoesNothingAndClosingEnds) {
-    App app;
+    // Should a click open the menu and its release choose the item, the
+    // browser is missing and a message box stays open to show it.
+    App app(App::Environment{{L"programfiles", L"C:\\nowhere"}});
     const e2e::Pixels before = app.CaptureClient();
+    bool first = true;
     for (const POINT p : {POINT{120, 20}, POINT{20, 80}, POINT{40, 104}, POINT{245, 85}}) {
+        // No menu: Enter, handled after the click, draws only where no menu
+        // took it. A later click could close such a menu again, so each click
+        // gets its own marker.
+        const std::wstring shown = app.FieldsText();
         app.MouseDown(p.x, p.y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-        Sleep(150);
-    }
-    EXPECT_EQ(app.BlueText(), L"");
-    EXPECT_EQ(e2e::FindProcessWindow(GetWindowThreadProcessId(app.form(), nullptr), L"#32768"), nullptr);
-    EXPECT_EQ(app.CaptureClient(), before);
+        app.PressKey(VK_RETURN);
+        ASSERT_TRUE(e2e::WaitFor([&] { return Drawn(app) && app.FieldsText() != shown; }))
+            << "after a left click at " << p.x << "," << p.y << " Enter drew nothing";
+        EXPECT_EQ(e2e::FindProcessWindow(app.processId(), L"#32768"), nullptr);
+        EXPECT_EQ(e2e::FindProcessWindow(app.processId(), L"#32770"), nullptr);
+        if (std::exchange(first, false)) {
+            const e2e::Pixels afterDraw = app.CaptureClient();
+            for (int y = 0; y < kClientHeight; ++y)
+                for (int x = 0; x < kClientWidth; ++x)
+                    if (!InAnyField(x, y)) {
+                        ASSERT_EQ(afterDraw.at(x, y), before.at(x, y)) << "changed at " << x << "," << y;
+                    }
+        }
 
-    app.PressKey(VK_RETURN);
-    ASSERT_TRUE(e2e::WaitFor([&] { return Drawn(app); }));
+        // No draw: the menu that a later right press opens shows the click handled.
+        const std::wstring drawn = app.FieldsText();
+        app.MouseDown(p.x, p.y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+        ASSERT_TRUE(OpenMenuAsMarker(app));
+        EXPECT_EQ(app.FieldsText(), drawn) << "a left click at " << p.x << "," << p.y << " drew";
+        CloseMenu(app);
+    }
+
     app.PressKey(VK_F4, {VK_MENU});
     EXPECT_EQ(app.WaitForExit(5s), 0u) << "Alt+F4 must end the program at once";
 }

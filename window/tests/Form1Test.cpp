@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cwctype>
 #include <functional>
 #include <string>
 #include <thread>
@@ -83,11 +84,16 @@ TEST_F(Form1, JackpotOnlyInDrawingOrderAndFieldsFilledFirst) {
     bool boxAfterFirst = true, ownerDisabled = false, informationIcon = false;
     int buttons = 0;
     RunWith(form, [&] {
-        PostMessageW(form.Command1(), BM_CLICK, 0, 0);
-        WaitFor([&] { return Text(form.Label2()) == L"05"; });
-        std::this_thread::sleep_for(300ms);
-        boxAfterFirst = FindMessageBox(L"恭喜") != nullptr;
+        // Sent, not posted: the call returns once the handler has, and a
+        // message box would hold it until closed.
+        DWORD_PTR ignored = 0;
+        boxAfterFirst = !SendMessageTimeoutW(form.Command1(), BM_CLICK, 0, 0, SMTO_NORMAL, 10'000, &ignored) ||
+                        FindMessageBox(L"恭喜") != nullptr;
         afterFirst = FieldTexts(form);
+        if (boxAfterFirst) {
+            if (HWND box = FindMessageBox(L"恭喜")) SendMessageW(box, WM_COMMAND, IDOK, 0);
+            return;
+        }
 
         PostMessageW(form.Command1(), BM_CLICK, 0, 0);  // the box is modal: post, do not wait
         HWND box = nullptr;
@@ -182,9 +188,12 @@ TEST_F(Form1, DrawFailureEndsTheLoopAndReachesTheCaller) {
     for (const std::wstring& text : FieldTexts(form)) EXPECT_EQ(text, L"") << "a failed draw shows nothing";
 }
 
-// Wine does not implement GetGuiResources; its GDI handles are small numbers
-// that GetObjectType recognises, so counting them finds a leak.
+// The process's GDI objects. Windows counts them (GetGuiResources), and its
+// handles carry high bits that a scan of small values would never meet. Wine
+// answers 0 there, but its handles are small numbers that GetObjectType
+// recognises, so the scan counts them instead.
 int CountGdiObjects() {
+    if (const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return static_cast<int>(counted);
     int count = 0;
     for (std::uintptr_t h = 0x20; h <= 0xFFFF; ++h) count += GetObjectType(reinterpret_cast<HGDIOBJ>(h)) != 0;
     return count;
@@ -520,6 +529,82 @@ TEST_F(Form1, ScreenReadersHearWhichBallAndEachDrawOnce) {
         EXPECT_EQ(announcements.count(), 0) << "the notification must be the draw's one announcement";
     else
         EXPECT_EQ(announcements.count(), 2) << "each draw is announced once";
+}
+
+// The width and height of an icon's image; zero for a handle that is no icon.
+SIZE IconSize(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return {0, 0};
+    BITMAP image{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof image, &image);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return {image.bmWidth, info.hbmColor ? image.bmHeight : image.bmHeight / 2};
+}
+
+HICON WindowIcon(HWND window, WPARAM which) {
+    return reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
+}
+
+HICON ClassIcon(HWND window, int which) { return reinterpret_cast<HICON>(GetClassLongPtrW(window, which)); }
+
+bool operator==(SIZE a, SIZE b) { return a.cx == b.cx && a.cy == b.cy; }
+
+TEST_F(Form1, IconsAtTheSystemSizesLiveAsLongAsAnyWindowShowsThem) {
+    const SIZE big{GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
+    const SIZE small{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)};
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    ScriptedSource source;
+    HICON firstSmall = nullptr;
+    {
+        window::Form1 first(instance, source);
+        first.Load();
+        HWND window = first.hwnd();
+        firstSmall = WindowIcon(window, ICON_SMALL);
+        EXPECT_TRUE(IconSize(WindowIcon(window, ICON_BIG)) == big);
+        EXPECT_TRUE(IconSize(firstSmall) == small) << IconSize(firstSmall).cx;
+        EXPECT_TRUE(IconSize(ClassIcon(window, GCLP_HICON)) == big);
+        EXPECT_TRUE(IconSize(ClassIcon(window, GCLP_HICONSM)) == small);
+        {
+            window::Form1 second(instance, source);  // a second form while the first lives
+            second.Load();
+            EXPECT_EQ(WindowIcon(second.hwnd(), ICON_SMALL), firstSmall) << "one class, one set of icons";
+        }
+        EXPECT_TRUE(IconSize(ClassIcon(window, GCLP_HICONSM)) == small) << "the second form took the icons along";
+        EXPECT_TRUE(IconSize(WindowIcon(window, ICON_SMALL)) == small);
+    }
+    WNDCLASSEXW registered{};
+    registered.cbSize = sizeof registered;
+    EXPECT_FALSE(GetClassInfoExW(instance, window::Form1::kClassName, &registered)) << "the class outlived its forms";
+    EXPECT_TRUE(IconSize(firstSmall) == (SIZE{0, 0})) << "the icons outlived the class";
+
+    window::Form1 later(instance, source);
+    later.Load();
+    EXPECT_TRUE(IconSize(ClassIcon(later.hwnd(), GCLP_HICONSM)) == small);
+    EXPECT_TRUE(IconSize(WindowIcon(later.hwnd(), ICON_BIG)) == big);
+}
+
+// The manifest linked into this test program, as into Vantorix.exe, asks for
+// version 6 of the common controls. Under Wine that file keeps a 5.81 version
+// block, so the version is told by the side-by-side assembly's folder. A lookup
+// by name goes through the activation context just as the load did, so it
+// finds the module only where the load was redirected too.
+TEST_F(Form1, InitializeLoadsTheVersion6CommonControls) {
+    ScriptedSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    ACTCTX_SECTION_KEYED_DATA redirection{};
+    redirection.cbSize = sizeof redirection;
+    EXPECT_TRUE(
+        FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll", &redirection))
+        << "this process's activation context does not redirect comctl32.dll";
+    const HMODULE loaded = GetModuleHandleW(L"comctl32.dll");
+    ASSERT_NE(loaded, nullptr);
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(loaded, path, MAX_PATH);
+    std::wstring folder = path;
+    for (wchar_t& c : folder) c = static_cast<wchar_t>(towlower(c));
+    EXPECT_NE(folder.find(L"\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6.0."), std::wstring::npos)
+        << std::string(folder.begin(), folder.end());
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#include "FormClass.h"
+
+#include "Form1.h"
+#include "ResourceIds.h"
+#include "Win32Error.h"
+
+namespace window {
+
+namespace {
+
+// The program icon scaled once from its one image to the size that the metric
+// gives. Not shared: the shared-icon cache hands out the first size it loaded,
+// whatever size is asked for (LoadImage, LR_SHARED).
+win32::UniqueIcon LoadProgramIcon(HINSTANCE instance, int sizeMetric) {
+    const int size = GetSystemMetrics(sizeMetric);
+    win32::UniqueIcon icon(
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_VANTORIX), IMAGE_ICON, size, size, 0)));
+    if (!icon) win32::ThrowLastError("LoadImage(icon)");
+    return icon;
+}
+
+}  // namespace
+
+std::shared_ptr<const FormClass> FormClass::Acquire(HINSTANCE instance, WNDPROC procedure) {
+    // Windows are created and destroyed on one thread, so no lock is needed.
+    static std::weak_ptr<const FormClass> current;
+    if (auto shared = current.lock()) return shared;
+    auto created = std::make_shared<const FormClass>(instance, procedure);
+    current = created;
+    return created;
+}
+
+FormClass::FormClass(HINSTANCE instance, WNDPROC procedure)
+    : instance_(instance),
+      bigIcon_(LoadProgramIcon(instance, SM_CXICON)),
+      smallIcon_(LoadProgramIcon(instance, SM_CXSMICON)) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = bigIcon_.get();
+    windowClass.hIconSm = smallIcon_.get();
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = Form1::kClassName;
+    registered_ = RegisterClassExW(&windowClass) != 0;
+    // Left over only where an earlier class outlived its forms (see below);
+    // this object's icons then go to its forms' windows alone.
+    if (!registered_ && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) win32::ThrowLastError("RegisterClassEx");
+}
+
+FormClass::~FormClass() {
+    // Every form destroys its window before it lets go of the class. Should a
+    // window of the class still exist, unregistering fails and the class keeps
+    // its icons until the process ends.
+    if (registered_ && !UnregisterClassW(Form1::kClassName, instance_)) {
+        bigIcon_.release();
+        smallIcon_.release();
+    }
+}
+
+}  // namespace window
