@@ -42,6 +42,16 @@ function(vantorix_own_manifest target)
   endif()
 endfunction()
 
+# Code that runs on the user's events, not in a loop: small matters more than
+# fast. The draw engine keeps the build's own optimisation.
+function(vantorix_optimise_for_size target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /O1)
+  else()
+    target_compile_options(${target} PRIVATE -Os)
+  endif()
+endfunction()
+
 # A GUI program whose entry is wWinMain.
 function(vantorix_unicode_gui target)
   if(WIN32 AND NOT MSVC)
