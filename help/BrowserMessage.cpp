@@ -27,6 +27,14 @@ int Width(HDC dc, const std::wstring& text) {
     return size.cx;
 }
 
+// The box draws line breaks and tabs as such: in a path they would push the
+// box off the screen, so each control character shows as a replacement mark.
+std::wstring Printable(std::wstring text) {
+    for (wchar_t& c : text)
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) c = 0xFFFD;
+    return text;
+}
+
 }  // namespace
 
 int LongestMessageLine(HDC dc) {
@@ -63,19 +71,23 @@ std::wstring AsOneLine(HDC dc, const std::wstring& text, int width) {
 }
 
 std::wstring BrowserFailureMessage(const std::wstring& browserPath, const std::wstring& address, DWORD error) {
-    std::wstring shownPath = browserPath;
+    const std::wstring printablePath = Printable(browserPath);
+    std::wstring shownPath = printablePath, pathInReason = printablePath;
     if (HDC screen = GetDC(nullptr)) {
         const win32::UniqueGdi<HFONT> font = MessageBoxFont();
         {
             const win32::ScopedSelect select(screen, font ? font.get() : GetStockObject(DEFAULT_GUI_FONT));
-            const int room = LongestMessageLine(screen) - Width(screen, messages::kBrowserLabel);
-            shownPath = AsOneLine(screen, shownPath, room);
+            const int line = LongestMessageLine(screen);
+            shownPath = AsOneLine(screen, printablePath, line - Width(screen, messages::kBrowserLabel));
+            // The reason names the browser as its %1: shortened further, to
+            // what its own words leave of the line.
+            const int reasonWords = Width(screen, win32::SystemErrorText(error, L""));
+            pathInReason = AsOneLine(screen, printablePath, std::max(line - reasonWords, line / 3));
         }
         ReleaseDC(nullptr, screen);
     }
-    // The system's reason names the browser as its %1, in the same shortened form.
     return std::wstring(messages::kBrowserFailure) + L"\n\n" + messages::kBrowserLabel + shownPath + L"\n" +
-           messages::kAddressLabel + address + L"\n\n" + win32::SystemErrorText(error, shownPath);
+           messages::kAddressLabel + address + L"\n\n" + win32::SystemErrorText(error, pathInReason);
 }
 
 }  // namespace help

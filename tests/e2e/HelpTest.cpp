@@ -320,6 +320,14 @@ TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
         {"420 characters of surrogate pairs", L"C:\\" + pairs + L"b"},
         {"32,767 characters", L"C:\\" + std::wstring(32767 - 3, L'c')},
         {"a text file as the browser", textFileFolder},
+        {"line breaks", L"C:\\" + std::wstring(150, L'\n')},
+        {"tabs", std::wstring(50, L'\t') + L"C:"},
+    };
+    // Line breaks and tabs in the path would be drawn as such; they show as marks.
+    const auto asShown = [](std::wstring path) {
+        for (wchar_t& c : path)
+            if (c == L'\n' || c == L'\t') c = 0xFFFD;
+        return path;
     };
     const MessageFontDc font;
     const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -344,7 +352,7 @@ TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
         const std::vector<std::wstring> lines = Lines(text);
         ASSERT_GE(lines.size(), 4u) << c.name;
         EXPECT_EQ(lines[0], L"无法打开使用说明页面。") << c.name;
-        EXPECT_TRUE(ShowsThePath(lines[2], c.programFiles + kBrowserBelow)) << c.name;
+        EXPECT_TRUE(ShowsThePath(lines[2], asShown(c.programFiles + kBrowserBelow))) << c.name;
         // The path's line is not broken: it fits the width of the box's text.
         // Wine's box breaks lines at the fixed width of its dialog template
         // (256 pixels at the default font) wherever a break is allowed, where
@@ -353,6 +361,7 @@ TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
             RECT textRect{};
             GetClientRect(message, &textRect);
             EXPECT_LE(font.Width(lines[2]), textRect.right) << c.name;
+            EXPECT_LE(font.Width(lines.back()), textRect.right) << c.name << ": the reason's line";
         }
         EXPECT_EQ(lines[3], std::wstring(L"网址：") + help::HelpPageAddress) << c.name;
 
