@@ -10,9 +10,13 @@ namespace help {
 
 void ShowAbout(HWND form, HMENU about, POINT onScreen) {
     // The default alignment, no default item.
+    SetLastError(ERROR_SUCCESS);
     if (TrackPopupMenu(about, 0, onScreen.x, onScreen.y, 0, form, nullptr)) return;
+    // A menu ended from inside (EndMenu, when a handler failed) reports no error.
+    const DWORD error = GetLastError();
+    if (error == ERROR_SUCCESS) return;
     // Not worth ending the program for: say so and keep drawing.
-    const std::wstring text = std::wstring(messages::kMenuFailure) + L"\n\n" + win32::SystemErrorText(GetLastError());
+    const std::wstring text = std::wstring(messages::kMenuFailure) + L"\n\n" + win32::SystemErrorText(error);
     MessageBoxW(form, text.c_str(), win32::kProgramName, MB_OK | MB_ICONWARNING);
 }
 

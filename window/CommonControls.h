@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 namespace window {
 
 // Calls InitCommonControlsEx with size 8 and no class group, ignoring its
@@ -7,5 +9,8 @@ namespace window {
 // manifest asks) at the first call and cached. Throws when the DLL or the
 // routine cannot be found.
 void InitCommonControlsDefault();
+
+// The module that routine came from, looked up the same way.
+HMODULE CommonControlsModule();
 
 }  // namespace window

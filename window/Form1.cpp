@@ -290,7 +290,9 @@ LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 void Form1::Fail(std::exception_ptr failure) {
     // Ends every loop, modal ones included; Run then rethrows to the report.
+    // A pop-up menu's loop is ended by EndMenu, not by the quit.
     if (!failure_) failure_ = std::move(failure);
+    EndMenu();
     PostQuitMessage(kExitCodeUnhandledFailure);
 }
 

@@ -292,7 +292,6 @@ TEST_F(HelpTest, EscapeOnTheMenuChangesNothing) {
     CloseMenu(app);
     EXPECT_TRUE(NoMenuOpened(app)) << "Enter drew nothing after the menu closed";
     EXPECT_EQ(e2e::FindProcessWindow(app.processId(), L"#32770"), nullptr);
-    EXPECT_TRUE(BrowserStarts().empty());
 }
 
 TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {

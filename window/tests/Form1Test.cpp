@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AccessibleClient.h"
+#include "CommonControls.h"
 #include "DrawNumber.h"
 #include "FailureReport.h"
 #include "Form1.h"
@@ -22,6 +23,7 @@
 #include "ScriptedSource.h"
 #include "Texts.h"
 #include "WaitFor.h"
+#include "Win32Error.h"
 
 namespace {
 
@@ -231,6 +233,7 @@ struct ReportSeen {
     std::wstring text;                  // its message
     bool openAfterASecond = false;      // its own modal loop still ran it a second later
     bool endedByTheAnswerOnly = false;  // the run went on until the user answered
+    bool stuck = false;                 // no report came until the test freed a loop
     int exitCode = 0;
 };
 
@@ -262,6 +265,7 @@ ReportSeen RunToTheReport(const std::function<int()>& program, const std::functi
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, &CheckReportStillOpen);
     ReportSeen seen;
     std::atomic<bool> ended{false}, answered{false};
+    const DWORD programThread = GetCurrentThreadId();
     std::thread user([&] {
         if (trigger) {
             HWND form = nullptr;
@@ -274,6 +278,16 @@ ReportSeen RunToTheReport(const std::function<int()>& program, const std::functi
         HWND box = nullptr;
         WaitFor([&] { return ended || (box = FindFailureReport()) != nullptr; });
         if (ended) return;
+        if (!box) {
+            // A loop that the failure did not end: free it, so that the run
+            // can end and the case fail instead of hanging.
+            seen.stuck = true;
+            if (HWND form = FindWindowW(window::Form1::kClassName, nullptr)) PostMessageW(form, WM_CANCELMODE, 0, 0);
+            if (!WaitFor([&] { return ended || (box = FindFailureReport()) != nullptr; }))
+                PostThreadMessageW(programThread, WM_QUIT, 0, 0);  // the loop lost its quit too
+            WaitFor([&] { return ended || (box = FindFailureReport()) != nullptr; });
+            if (ended || !box) return;
+        }
         seen.shown = true;
         seen.text = Text(GetDlgItem(box, 0xFFFF));
         watch.box = box;
@@ -310,6 +324,8 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
     ScriptedSource drawFails;
     drawFails.Append({0.5f});
     drawFails.AppendBits(0x7FA00000u);  // a signalling NaN for the second red
+    ScriptedSource drawFailsUnderMenu;
+    drawFailsUnderMenu.AppendBits(0x7FA00000u);
     ScriptedSource failsInJackpotBox;
     AppendDraw(failsInJackpotBox, {12, 16, 25, 26, 27, 31}, 5);
     failsInJackpotBox.AppendBits(0x7FA00000u);
@@ -330,7 +346,7 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
     const Case cases[] = {
         {"before the window", []() -> int { throw std::runtime_error("no window yet"); }, {}, L"no window yet"},
         {"in Form_Load, the window made", runForm(clock), {}, L"the clock cannot be read"},
-        {"in Command1_Click", runForm(drawFails), ClickCommand1, L""},
+        {"in Command1_Click", runForm(drawFails), ClickCommand1, L"floating-point failure"},
         {"in Command1_Click, inside the jackpot box's modal loop", runForm(failsInJackpotBox),
          [](HWND form) {
              ClickCommand1(form);
@@ -339,13 +355,22 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
              PostMessageW(form, WM_COMMAND, MAKEWPARAM(window::layout::kCommand1Id, BN_CLICKED),
                           reinterpret_cast<LPARAM>(GetDlgItem(form, window::layout::kCommand1Id)));
          },
-         L""},
+         L"floating-point failure"},
+        {"in Command1_Click, inside the pop-up menu's loop", runForm(drawFailsUnderMenu),
+         [](HWND form) {
+             PostMessageW(form, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(120, 20));  // on the banner
+             WaitFor([] { return FindWindowW(L"#32768", nullptr) != nullptr; });
+             PostMessageW(form, WM_COMMAND, MAKEWPARAM(window::layout::kCommand1Id, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(GetDlgItem(form, window::layout::kCommand1Id)));
+         },
+         L"floating-point failure"},
     };
     for (const Case& c : cases) {
         const ReportSeen seen = RunToTheReport(c.program, c.trigger);
         EXPECT_TRUE(seen.shown) << c.where;
+        EXPECT_FALSE(seen.stuck) << c.where << ": the failure did not end the loop it arose in";
         EXPECT_EQ(seen.text.rfind(window::texts::kFailureIntro, 0), 0u) << c.where;
-        EXPECT_NE(seen.text.find(c.failure), std::wstring::npos) << c.where;
+        EXPECT_NE(seen.text.find(c.failure), std::wstring::npos) << c.where << ": " << win32::ToUtf8(seen.text);
         EXPECT_TRUE(seen.openAfterASecond) << c.where << ": the report must stay until answered";
         EXPECT_TRUE(seen.endedByTheAnswerOnly) << c.where;
         EXPECT_EQ(seen.exitCode, window::kExitCodeUnhandledFailure) << c.where;
@@ -565,6 +590,8 @@ TEST_F(Form1, IconsAtTheSystemSizesLiveAsLongAsAnyWindowShowsThem) {
         EXPECT_TRUE(IconSize(firstSmall) == small) << IconSize(firstSmall).cx;
         EXPECT_TRUE(IconSize(ClassIcon(window, GCLP_HICON)) == big);
         EXPECT_TRUE(IconSize(ClassIcon(window, GCLP_HICONSM)) == small);
+        // The class's own small icon, not one the system made from the big one.
+        EXPECT_EQ(ClassIcon(window, GCLP_HICONSM), firstSmall);
         {
             window::Form1 second(instance, source);  // a second form while the first lives
             second.Load();
@@ -597,7 +624,9 @@ TEST_F(Form1, InitializeLoadsTheVersion6CommonControls) {
     EXPECT_TRUE(
         FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll", &redirection))
         << "this process's activation context does not redirect comctl32.dll";
-    const HMODULE loaded = GetModuleHandleW(L"comctl32.dll");
+    // The module the program's own routine came from: on Windows, any button
+    // made under this context has user32 load version 6 by itself already.
+    const HMODULE loaded = window::CommonControlsModule();
     ASSERT_NE(loaded, nullptr);
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(loaded, path, MAX_PATH);
