@@ -45,8 +45,11 @@ bool Matches(const DrawResult& result, const Combination& combination) {
 }  // namespace
 
 DrawResult DrawRound(RandomSource& source) {
+    // DrawNumber's halves rather than DrawNumber: one setting aside of stale
+    // conditions serves the whole draw, where DrawNumber would read the
+    // status once more for every number.
+    const StaleConditionsSetAside setAside;
     DrawResult result;
-    ClearStaleConditions();
     for (int position = 0; position < kRedCount; ++position) {
         do {
             result.reds[position] = DrawNumberAfterClear(source, kRedRange);
