@@ -142,7 +142,9 @@ inline void ClearConditions(unsigned conditions) {
 }
 
 // Raises again conditions that ClearConditions cleared, as flags only: with
-// the conditions masked, as threads start on Windows, nothing traps.
+// the conditions masked, as threads start on Windows, nothing traps. Where
+// both units hold flags (a 32-bit build with SSE arithmetic, not built here)
+// a condition stale on one is raised on both.
 inline void RaiseConditions(unsigned conditions) {
     conditions &= kFailingConditions;
 #if defined(DRAW_FP_GNU_X86)
