@@ -40,9 +40,13 @@ double NumberFromUnit(float u, int m) {
     return std::floor(sum);
 }
 
-void ClearStaleConditions() {
-    if (const unsigned stale = fp::RaisedConditions()) fp::ClearConditions(stale);
+unsigned ClearStaleConditions() {
+    const unsigned stale = fp::RaisedConditions();
+    if (stale) fp::ClearConditions(stale);
+    return stale;
 }
+
+void RaiseConditionsAgain(unsigned stale) { fp::RaiseConditions(stale); }
 
 float DrawNumberAfterClear(RandomSource& source, int m) {
     const float u = source.NextUnit();
@@ -52,9 +56,9 @@ float DrawNumberAfterClear(RandomSource& source, int m) {
 }
 
 float DrawNumber(RandomSource& source, int m) {
-    // Cleared before the value is taken: on x87 the mere load of a signalling
-    // NaN raises invalid operation.
-    ClearStaleConditions();
+    // Set aside before the value is taken: on x87 the mere load of a
+    // signalling NaN raises invalid operation.
+    const StaleConditionsSetAside setAside;
     return DrawNumberAfterClear(source, m);
 }
 

@@ -18,12 +18,31 @@ public:
 double NumberFromUnit(float u, int m);
 
 // One value from the source as a whole number 1..m; throws DrawFailure.
-// Conditions that earlier code left raised do not fail it.
+// Conditions that earlier code left raised do not fail it, and are raised
+// again when it returns or throws.
 float DrawNumber(RandomSource& source, int m);
 
 // The two halves of DrawNumber, for DrawRound: a number that passed its test
-// leaves no failing condition raised, so one clearing serves a whole draw.
-void ClearStaleConditions();
+// leaves no failing condition raised, so one setting aside serves a whole
+// draw. ClearStaleConditions returns what it cleared, for RaiseConditionsAgain.
+unsigned ClearStaleConditions();
+void RaiseConditionsAgain(unsigned stale);
 float DrawNumberAfterClear(RandomSource& source, int m);
+
+// Clears the stale conditions while it lives and raises them again when it
+// ends, on success and on failure alike: the caller's flags are then as they
+// were, plus those that a failed draw raised.
+class StaleConditionsSetAside {
+public:
+    StaleConditionsSetAside() : stale_(ClearStaleConditions()) {}
+    ~StaleConditionsSetAside() {
+        if (stale_) RaiseConditionsAgain(stale_);
+    }
+    StaleConditionsSetAside(const StaleConditionsSetAside&) = delete;
+    StaleConditionsSetAside& operator=(const StaleConditionsSetAside&) = delete;
+
+private:
+    unsigned stale_;
+};
 
 }  // namespace draw

@@ -1,7 +1,6 @@
 #include "DrawRound.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -17,17 +16,12 @@ bool RepeatsEarlier(const DrawResult& result, int position) {
     return std::find(begin, begin + position, result.reds[position]) != begin + position;
 }
 
-// The reds are positive whole numbers, and positive floats are ordered as
-// their bit patterns are: so the ranks are counted on integers. On x87 every
-// float comparison would first load both values onto the register stack.
 std::array<std::int16_t, kRedCount> RanksOf(const std::array<float, kRedCount>& reds) {
-    std::array<std::int32_t, kRedCount> keys;
-    for (int i = 0; i < kRedCount; ++i) keys[i] = std::bit_cast<std::int32_t>(reds[i]);
     std::array<std::int16_t, kRedCount> ranks;
     for (int i = 0; i < kRedCount; ++i) {
         // Summed without branches: random comparisons would mispredict.
         int rank = 0;
-        for (const std::int32_t other : keys) rank += static_cast<int>(keys[i] > other);
+        for (const float other : reds) rank += static_cast<int>(reds[i] > other);
         ranks[i] = static_cast<std::int16_t>(rank);
     }
     return ranks;
@@ -45,8 +39,11 @@ bool Matches(const DrawResult& result, const Combination& combination) {
 }  // namespace
 
 DrawResult DrawRound(RandomSource& source) {
+    // DrawNumber's halves rather than DrawNumber: one setting aside of stale
+    // conditions serves the whole draw, where DrawNumber would read the
+    // status once more for every number.
+    const StaleConditionsSetAside setAside;
     DrawResult result;
-    ClearStaleConditions();
     for (int position = 0; position < kRedCount; ++position) {
         do {
             result.reds[position] = DrawNumberAfterClear(source, kRedRange);

@@ -106,21 +106,29 @@ inline unsigned RaisedConditions() {
 #endif
 }
 
+#if defined(DRAW_FP_GNU_X86) && DRAW_FP_X87_STATUS
+// x87 sets or clears single flags only through its stored environment (the
+// 28-byte 32-bit layout: control, status, tag, pointers).
+struct X87Environment {
+    std::uint16_t control, unused1, status, unused2;
+    std::uint32_t rest[5];
+};
+template <class Change>
+inline void ChangeX87Status(Change change) {
+    X87Environment environment;
+    __asm__ volatile("fnstenv %0" : "=m"(environment) : : "memory");
+    environment.status = change(environment.status);
+    __asm__ volatile("fldenv %0" : : "m"(environment) : "memory");
+}
+#endif
+
 // Clears the given conditions and leaves every other flag as it was. Rare:
 // only when earlier code left one raised.
 inline void ClearConditions(unsigned conditions) {
     conditions &= kFailingConditions;
 #if defined(DRAW_FP_GNU_X86)
 #if DRAW_FP_X87_STATUS
-    // x87 can clear single flags only through its stored environment (the
-    // 28-byte 32-bit layout: control, status, tag, pointers).
-    struct {
-        std::uint16_t control, unused1, status, unused2;
-        std::uint32_t rest[5];
-    } environment;
-    __asm__ volatile("fnstenv %0" : "=m"(environment) : : "memory");
-    environment.status = static_cast<std::uint16_t>(environment.status & ~conditions);
-    __asm__ volatile("fldenv %0" : : "m"(environment) : "memory");
+    ChangeX87Status([conditions](std::uint16_t status) { return static_cast<std::uint16_t>(status & ~conditions); });
 #endif
 #if DRAW_FP_SSE_STATUS
     SetMxcsr(Mxcsr() & ~conditions);
@@ -129,6 +137,27 @@ inline void ClearConditions(unsigned conditions) {
     _mm_setcsr(_mm_getcsr() & ~conditions);
 #else
     std::feclearexcept((conditions & kInvalidOperation ? FE_INVALID : 0) |
+                       (conditions & kDivisionByZero ? FE_DIVBYZERO : 0) | (conditions & kOverflow ? FE_OVERFLOW : 0));
+#endif
+}
+
+// Raises again conditions that ClearConditions cleared, as flags only: with
+// the conditions masked, as threads start on Windows, nothing traps. Where
+// both units hold flags (a 32-bit build with SSE arithmetic, not built here)
+// a condition stale on one is raised on both.
+inline void RaiseConditions(unsigned conditions) {
+    conditions &= kFailingConditions;
+#if defined(DRAW_FP_GNU_X86)
+#if DRAW_FP_X87_STATUS
+    ChangeX87Status([conditions](std::uint16_t status) { return static_cast<std::uint16_t>(status | conditions); });
+#endif
+#if DRAW_FP_SSE_STATUS
+    SetMxcsr(Mxcsr() | conditions);
+#endif
+#elif defined(DRAW_FP_MSVC_X64)
+    _mm_setcsr(_mm_getcsr() | conditions);
+#else
+    std::feraiseexcept((conditions & kInvalidOperation ? FE_INVALID : 0) |
                        (conditions & kDivisionByZero ? FE_DIVBYZERO : 0) | (conditions & kOverflow ? FE_OVERFLOW : 0));
 #endif
 }

@@ -21,8 +21,8 @@ void RandomSource::SeedFromClock() {
     // the Windows build, CLOCK_MONOTONIC on Linux) moves in well under a
     // microsecond and tells apart starts within one tick of the wall clock.
     // seed_seq spreads the four words over the whole state of the twister.
-    const auto wall = wallClock_().time_since_epoch().count();
-    const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
+    const auto wall = clocks_.wall().time_since_epoch().count();
+    const auto steady = clocks_.steady().time_since_epoch().count();
     std::uint32_t words[4];
     AppendWords(static_cast<std::uint64_t>(wall), words);
     AppendWords(static_cast<std::uint64_t>(steady), words + 2);

@@ -11,12 +11,15 @@ namespace draw {
 // the values a draw sees.
 class RandomSource {
 public:
-    // Reads the wall clock that SeedFromClock uses: the system clock, or a
-    // stand-in in tests.
-    using WallClock = std::chrono::system_clock::time_point (*)();
+    // The two clocks that SeedFromClock reads: by default the system clock
+    // and the steady clock. Tests put stand-ins in their place.
+    struct Clocks {
+        std::chrono::system_clock::time_point (*wall)() = [] { return std::chrono::system_clock::now(); };
+        std::chrono::steady_clock::time_point (*steady)() = [] { return std::chrono::steady_clock::now(); };
+    };
 
-    RandomSource() = default;
-    explicit RandomSource(WallClock wallClock) : wallClock_(wallClock) {}
+    RandomSource() : RandomSource(Clocks{}) {}
+    explicit RandomSource(Clocks clocks) : clocks_(clocks) {}
     RandomSource(const RandomSource&) = delete;
     RandomSource& operator=(const RandomSource&) = delete;
     virtual ~RandomSource() = default;
@@ -33,9 +36,7 @@ public:
     std::uint32_t NextBits24();
 
 private:
-    static std::chrono::system_clock::time_point SystemClock() { return std::chrono::system_clock::now(); }
-
-    WallClock wallClock_ = SystemClock;
+    Clocks clocks_;
     std::mt19937 engine_;
 };
 

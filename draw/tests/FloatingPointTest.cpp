@@ -8,8 +8,13 @@
 #include <limits>
 #include <string>
 
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#include <xmmintrin.h>
+#endif
+
 #include "DrawNumber.h"
 #include "DrawRound.h"
+#include "FloatingPointState.h"
 #include "ScriptedSource.h"
 #include "X87Precision.h"
 
@@ -110,17 +115,82 @@ TEST(DrawNumber, InvalidDivisionByZeroAndOverflowFailTheDrawUnderflowAndInexactD
     }
 }
 
-TEST(DrawNumber, ConditionsLeftByEarlierCodeDoNotFailTheDraw) {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    // Each stored as a double: x87 raises overflow and underflow on the store.
-    volatile double left[] = {zero / zero, one / zero, largest * 2, smallest * smallest};
+// Raise conditions on one unit as code before a draw could have left them:
+// on x87 by long double arithmetic, in both builds; on SSE by scalar single
+// arithmetic. The volatile operands keep the compiler from folding them.
+volatile long double zeroX87 = 0.0L, oneX87 = 1.0L, largestX87 = std::numeric_limits<long double>::max(),
+                     smallestX87 = std::numeric_limits<long double>::min();
+
+void RaiseOnX87() {
+    volatile long double left[] = {zeroX87 / zeroX87, oneX87 / zeroX87, largestX87 * 2, smallestX87 * smallestX87};
     static_cast<void>(left);
-    ASSERT_TRUE(std::fetestexcept(FE_INVALID) && std::fetestexcept(FE_UNDERFLOW));
+}
+
+#if defined(DRAW_FP_GNU_X86)
+volatile float zeroSse = 0.0f, oneSse = 1.0f, largestSse = std::numeric_limits<float>::max(),
+               smallestSse = std::numeric_limits<float>::min();
+
+__attribute__((target("sse"))) void RaiseOnSse() {
+    const __m128 zero = _mm_set_ss(zeroSse), one = _mm_set_ss(oneSse), largest = _mm_set_ss(largestSse),
+                 smallest = _mm_set_ss(smallestSse);
+    volatile float left[] = {_mm_cvtss_f32(_mm_div_ss(zero, zero)), _mm_cvtss_f32(_mm_div_ss(one, zero)),
+                             _mm_cvtss_f32(_mm_add_ss(largest, largest)),
+                             _mm_cvtss_f32(_mm_mul_ss(smallest, smallest))};
+    static_cast<void>(left);
+}
+
+// The flags that a unit holds, read from its own status word.
+unsigned X87Flags() { return draw::floating_point::X87StatusWord() & 0x3Fu; }
+unsigned SseFlags() { return draw::floating_point::Mxcsr() & 0x3Fu; }
+
+struct Unit {
+    const char* name;
+    void (*raise)();
+    unsigned (*flags)();
+};
+const Unit kUnits[] = {{"x87", RaiseOnX87, X87Flags}, {"SSE", RaiseOnSse, SseFlags}};
+constexpr unsigned kUnderflow = 0x10;
+
+TEST(DrawNumber, ConditionsLeftByEarlierCodeDoNotFailTheDraw) {
+    // On each unit, whether or not this build's arithmetic runs there: the
+    // flags that the caller had raised are raised after the draw again, and
+    // those of the other unit are left alone.
+    constexpr unsigned kLeft = draw::floating_point::kFailingConditions | kUnderflow;
+    for (const Unit& unit : kUnits) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        unit.raise();
+        ASSERT_EQ(unit.flags() & kLeft, kLeft) << unit.name;
+        ScriptedSource number{0.5f};
+        EXPECT_EQ(draw::DrawNumber(number, 16), 9) << unit.name;
+        EXPECT_EQ(unit.flags() & kLeft, kLeft) << unit.name << " after DrawNumber";
+
+        ScriptedSource round{0.5f, 0.0f, 0.5f, kLargestBelowOne, 0.25f, 0.75f, 0.125f, 0.3125f};
+        EXPECT_EQ(draw::DrawRound(round).blue, 6) << unit.name;
+        EXPECT_EQ(unit.flags() & kLeft, kLeft) << unit.name << " after DrawRound";
+        for (const Unit& other : kUnits) {
+            if (&other == &unit) continue;
+            EXPECT_EQ(other.flags() & kLeft, 0u) << other.name << " after a draw with " << unit.name;
+        }
+        std::feclearexcept(FE_ALL_EXCEPT);
+    }
+}
+
+TEST(DrawRound, AFailedDrawLeavesTheCallersFlagsAndAddsItsOwn) {
+    // Division by zero and overflow left by the caller, invalid operation
+    // from the draw's own signalling NaN, on the unit that loads the values
+    // (x87 in the 32-bit build): all three are raised afterwards.
+    using namespace draw::floating_point;
+    const Unit& unit = kUnits[DRAW_FP_X87_STATUS ? 0 : 1];
+    std::feclearexcept(FE_ALL_EXCEPT);
+    unit.raise();
+    std::feclearexcept(FE_INVALID);
+    ASSERT_EQ(unit.flags() & kFailingConditions, kDivisionByZero | kOverflow) << unit.name;
     ScriptedSource source{0.5f};
-    EXPECT_EQ(draw::DrawNumber(source, 16), 9);
-    // Only the failing conditions are cleared; other flags stay as they were.
-    EXPECT_TRUE(std::fetestexcept(FE_UNDERFLOW));
+    source.AppendBits(kSignallingNan);
+    EXPECT_THROW(draw::DrawRound(source), draw::DrawFailure);
+    EXPECT_EQ(unit.flags() & kFailingConditions, kFailingConditions) << unit.name;
     std::feclearexcept(FE_ALL_EXCEPT);
 }
+#endif
 
 }  // namespace

@@ -49,21 +49,52 @@ TEST(RandomSource, ClockSeedsDifferBetweenStarts) {
     EXPECT_GT(firsts.size(), 15u);
 }
 
+// Clock readings for the seed, frozen: each pair below is one start.
+using std::chrono::steady_clock;
+using std::chrono::system_clock;
+const system_clock::time_point kWallReading{std::chrono::seconds(1'800'000'000)};
+const steady_clock::time_point kSteadyReading{std::chrono::hours(30)};
+
+std::vector<float> FirstValuesSeededBy(draw::RandomSource::Clocks clocks) {
+    draw::RandomSource source(clocks);
+    source.SeedFromClock();
+    std::vector<float> values;
+    for (int i = 0; i < 8; ++i) values.push_back(source.NextUnit());
+    return values;
+}
+
+TEST(RandomSource, SeedComesFromTheTwoClockReadingsAlone) {
+    // Equal readings give equal sequences: nothing else, such as a third,
+    // real clock, goes into the seed.
+    const draw::RandomSource::Clocks frozen{[] { return kWallReading; }, [] { return kSteadyReading; }};
+    EXPECT_EQ(FirstValuesSeededBy(frozen), FirstValuesSeededBy(frozen));
+}
+
 TEST(RandomSource, StartsWithinOneTickOfTheWallClockDiffer) {
-    // A wall clock that stands still, as GetSystemTimeAsFileTime does for a
-    // 15.6 ms tick on Windows 7: the other clock must tell the starts apart.
-    const draw::RandomSource::WallClock frozen = [] {
-        return std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000));
-    };
-    draw::RandomSource first(frozen), second(frozen);
-    first.SeedFromClock();
-    second.SeedFromClock();
-    std::vector<float> firstValues, secondValues;
-    for (int i = 0; i < 8; ++i) {
-        firstValues.push_back(first.NextUnit());
-        secondValues.push_back(second.NextUnit());
-    }
-    EXPECT_NE(firstValues, secondValues);
+    // The wall clock stands still, as GetSystemTimeAsFileTime does for a
+    // 15.6 ms tick on Windows 7; the steady clock moves by its smallest step.
+    const draw::RandomSource::Clocks first{[] { return kWallReading; }, [] { return kSteadyReading; }};
+    const draw::RandomSource::Clocks second{[] { return kWallReading; },
+                                            [] { return kSteadyReading + steady_clock::duration(1); }};
+    EXPECT_NE(FirstValuesSeededBy(first), FirstValuesSeededBy(second));
+}
+
+TEST(RandomSource, ClocksAreTheSystemClockAndTheSteadyClock) {
+    // A source made without clocks reads these. Each reading must fall
+    // between two readings of its own clock: the epochs of the two clocks
+    // lie decades apart, so a wall-clock reading in place of the steady one
+    // (high_resolution_clock is system_clock in libstdc++) falls far outside.
+    const draw::RandomSource::Clocks clocks;
+    const auto wallBefore = system_clock::now();
+    const auto wall = clocks.wall();
+    const auto wallAfter = system_clock::now();
+    EXPECT_LE(wallBefore, wall);
+    EXPECT_LE(wall, wallAfter);
+    const auto steadyBefore = steady_clock::now();
+    const auto steady = clocks.steady();
+    const auto steadyAfter = steady_clock::now();
+    EXPECT_LE(steadyBefore, steady);
+    EXPECT_LE(steady, steadyAfter);
 }
 
 TEST(DrawRound, EveryDrawIsValid) {
