@@ -37,8 +37,10 @@ UINT WindowDpi(HWND window) {
         const UINT dpi = getDpiForWindow(window);
         if (dpi) return dpi;
     }
-    // Windows 7 and 8.1 show every window of a system-aware program at the
-    // system DPI; on 8.1 WM_DPICHANGED tells of any other monitor's.
+    // Windows 7 and 8 read "true/pm" as system aware and show every window at
+    // the system DPI. Windows 8.1 reads it as per-monitor (v1) aware but has
+    // no GetDpiForWindow: the window is laid out at the system DPI, and
+    // WM_DPICHANGED tells of another monitor's once it moves onto one.
     return SystemDpi();
 }
 

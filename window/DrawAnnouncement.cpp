@@ -17,11 +17,13 @@ constexpr wchar_t kDrawActivity[] = L"Vantorix.Draw";
 
 using HostProviderFromHwndFunction = HRESULT(WINAPI*)(HWND, IRawElementProviderSimple**);
 using RaiseNotificationEventFunction = HRESULT(WINAPI*)(IRawElementProviderSimple*, int, int, BSTR, BSTR);
+using ClientsAreListeningFunction = BOOL(WINAPI*)();
 
 // The module stays loaded for the whole run, like comctl32.
 struct UiAutomation {
     HostProviderFromHwndFunction hostProvider = nullptr;
     RaiseNotificationEventFunction raiseNotification = nullptr;
+    ClientsAreListeningFunction clientsAreListening = nullptr;
 };
 
 template <class Function>
@@ -39,12 +41,24 @@ UiAutomation LoadUiAutomation() {
     if (!module) return uia;
     uia.hostProvider = Lookup<HostProviderFromHwndFunction>(module, "UiaHostProviderFromHwnd");
     uia.raiseNotification = Lookup<RaiseNotificationEventFunction>(module, "UiaRaiseNotificationEvent");
+    uia.clientsAreListening = Lookup<ClientsAreListeningFunction>(module, "UiaClientsAreListening");
     return uia;
 }
 
-bool RaiseNotification(HWND button, const std::wstring& text) {
+const UiAutomation& Uia() {
     static const UiAutomation uia = LoadUiAutomation();
-    if (!uia.hostProvider || !uia.raiseNotification) return false;
+    return uia;
+}
+
+// UiaClientsAreListening tells whether any UI Automation client subscribes to
+// events; the documentation checks it before raising one.
+bool NotificationWouldBeHeard() {
+    const UiAutomation& uia = Uia();
+    return uia.hostProvider && uia.raiseNotification && uia.clientsAreListening && uia.clientsAreListening();
+}
+
+bool RaiseNotification(HWND button, const std::wstring& text) {
+    const UiAutomation& uia = Uia();
     IRawElementProviderSimple* provider = nullptr;
     if (FAILED(uia.hostProvider(button, &provider)) || !provider) return false;
     const win32::UniqueCom<IRawElementProviderSimple> owned(provider);
@@ -61,9 +75,14 @@ bool RaiseNotification(HWND button, const std::wstring& text) {
 
 }  // namespace
 
-void AnnounceDraw(HWND button, const std::wstring& spokenDraw) {
-    if (RaiseNotification(button, spokenDraw)) return;
+Announcement AnnounceDraw(HWND button, const std::wstring& spokenDraw) {
+    // A UI Automation client that hears the notification may also hear the
+    // description change through its MSAA proxy: once a notification is
+    // tried, it is the only announcement, even if it fails.
+    if (NotificationWouldBeHeard())
+        return RaiseNotification(button, spokenDraw) ? Announcement::kNotified : Announcement::kNone;
     NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, button, OBJID_CLIENT, CHILDID_SELF);
+    return Announcement::kDescribed;
 }
 
 }  // namespace window

@@ -1,6 +1,7 @@
 #pragma once
 
-// Every text that the window shows.
+// The program's own texts: what its window, menu and message boxes show, what
+// screen readers say of the fields and of a draw, and the fields' font.
 namespace window::texts {
 
 constexpr wchar_t kCaption[] = L"Vantorix";

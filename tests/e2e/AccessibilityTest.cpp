@@ -72,10 +72,13 @@ TEST_F(Accessibility, EachDrawIsAnnouncedOnce) {
     EXPECT_EQ(AskAccessible(button).description, L"") << "nothing to tell before the first draw";
     const testing_support::DescriptionChanges announcements(button, app.processId());
     ASSERT_TRUE(announcements.hooked());
-    const bool byUiAutomation = testing_support::SystemHasUiaNotifications();
+    const bool byUiAutomation = testing_support::DrawsAreNotified();
 
+    // The fifth draw is the marker: events come in order, so once its
+    // announcement has come, no late one for an earlier draw can follow.
+    constexpr int kDraws = 5;
     std::wstring previous;
-    for (int draw = 1; draw <= 4; ++draw) {
+    for (int draw = 1; draw <= kDraws; ++draw) {
         app.PressKey(VK_RETURN);
         ASSERT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty() && app.FieldsText() != previous; }));
         previous = app.FieldsText();
@@ -83,15 +86,14 @@ TEST_F(Accessibility, EachDrawIsAnnouncedOnce) {
         for (const std::wstring& red : app.RedTexts()) spoken += L" " + red;
         spoken += L"，蓝球 " + app.BlueText();
         EXPECT_EQ(AskAccessible(button).description, spoken) << "draw " << draw;
-        // Events come in order: once this draw's has come, a second one for
-        // an earlier draw would have come before it.
         if (!byUiAutomation) {
             EXPECT_TRUE(e2e::WaitFor([&] { return announcements.count() >= draw; })) << "draw " << draw;
         }
     }
-    // Windows 10 1709 on: the UI Automation notification is the one
-    // announcement, which this Active Accessibility client cannot hear.
-    EXPECT_EQ(announcements.count(), byUiAutomation ? 0 : 4);
+    // With a UI Automation client listening on Windows 10 1709 on, the
+    // notification is the one announcement, which this Active Accessibility
+    // client cannot hear.
+    EXPECT_EQ(announcements.count(), byUiAutomation ? 0 : kDraws);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "DrawChecks.h"
 #include "Driver.h"
 #include "Layout.h"
 
@@ -132,8 +133,7 @@ TEST_F(Dpi, DigitsScaleOnTheBallsAndDrawsLeaveNoTrace) {
     }
     EXPECT_EQ(empty.at(ScalePx(130, case_.dpi), ScalePx(104, case_.dpi)), 0xFFFFFFu);
 
-    for (int draw = 0; draw < 40; ++draw) app.PressKey(VK_RETURN);
-    ASSERT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }));
+    ASSERT_TRUE(e2e::DrawByEnter(app, 40));
     const e2e::Pixels afterDraws = app.CaptureClient();
     app.RepaintAll();
     EXPECT_EQ(afterDraws, app.CaptureClient()) << "the screen after many draws differs from a full repaint";
@@ -165,6 +165,31 @@ TEST_F(Dpi, DigitsScaleOnTheBallsAndDrawsLeaveNoTrace) {
         EXPECT_LE(height * 100, fontPixels * 85) << "field " << k << ": digits too tall for 12 points";
     }
     std::printf("\n");
+}
+
+TEST_F(Dpi, PictureIsScaledSmoothly) {
+    if (case_.dpi == 96) GTEST_SKIP() << "the picture is shown unscaled";
+    App app;
+    const e2e::Pixels shown = app.CaptureClient();
+    const e2e::Pixels picture = e2e::LoadBitmapFile(e2e::WindowsPath(VANTORIX_BACKGROUND_BMP));
+    // A nearest-pixel stretch shows each pixel in the colour of a picture pixel
+    // next to where it maps; a smooth one blends them along every edge.
+    int blended = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            const int px = x * 96 / case_.dpi, py = y * 96 / case_.dpi;
+            bool nearest = false;
+            for (int dy = -1; dy <= 1 && !nearest; ++dy)
+                for (int dx = -1; dx <= 1 && !nearest; ++dx) {
+                    const int sx = std::clamp(px + dx, 0, picture.width - 1);
+                    const int sy = std::clamp(py + dy, 0, picture.height - 1);
+                    nearest = shown.at(x, y) == picture.at(sx, sy);
+                }
+            blended += !nearest;
+        }
+    }
+    std::printf("dpi %d: %d of %d pixels blended\n", case_.dpi, blended, shown.width * shown.height);
+    EXPECT_GT(blended * 100, shown.width * shown.height) << "the picture is stretched without smoothing";
 }
 
 }  // namespace

@@ -5,7 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "Driver.h"
+
 namespace e2e {
+
+// Presses Enter `draws` times, each once the draw before it is on screen.
+// Each draw changes the fields (the same seven texts twice in a row come once
+// in millions), so the last change seen is the last draw.
+inline ::testing::AssertionResult DrawByEnter(const App& app, int draws) {
+    std::wstring previous;
+    for (int draw = 0; draw < draws; ++draw) {
+        app.PressKey(VK_RETURN);
+        if (!WaitFor([&] { return !app.BlueText().empty() && app.FieldsText() != previous; }))
+            return ::testing::AssertionFailure() << "draw " << draw << " did not show";
+        previous = app.FieldsText();
+    }
+    return ::testing::AssertionSuccess();
+}
 
 // Six different red numbers read by field index in ascending order, 01-33,
 // and a blue 01-16, each as two digits.

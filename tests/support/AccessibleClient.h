@@ -48,16 +48,22 @@ inline AccessibleFacts AskAccessible(HWND window) {
     return facts;
 }
 
-// Windows 10 1709 and later announce a draw by a UI Automation notification,
-// which only a UI Automation client hears; older systems, and Wine 8, by the
-// draw button's description change, which an Active Accessibility hook sees.
-inline bool SystemHasUiaNotifications() {
+// Windows 10 1709 and later announce a draw by a UI Automation notification
+// while a UI Automation client listens (UiaClientsAreListening, which asks
+// the whole session), which only such a client hears; otherwise, and on Wine
+// 8, by the draw button's description change, which an Active Accessibility
+// hook sees.
+inline bool DrawsAreNotified() {
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
     HMODULE uia = LoadLibraryW((std::wstring(system) + L"\\UIAutomationCore.dll").c_str());
-    const bool has = uia && GetProcAddress(uia, "UiaRaiseNotificationEvent");
+    using Listening = BOOL(WINAPI*)();
+    const auto listening =
+        uia ? reinterpret_cast<Listening>(reinterpret_cast<void*>(GetProcAddress(uia, "UiaClientsAreListening")))
+            : nullptr;
+    const bool notified = uia && GetProcAddress(uia, "UiaRaiseNotificationEvent") && listening && listening();
     if (uia) FreeLibrary(uia);
-    return has;
+    return notified;
 }
 
 // Description changes of one window's client object, counted as the hook

@@ -14,6 +14,8 @@
 
 #include "AccessibleClient.h"
 #include "CommonControls.h"
+#include "Dpi.h"
+#include "DrawAnnouncement.h"
 #include "DrawNumber.h"
 #include "FailureReport.h"
 #include "Form1.h"
@@ -426,9 +428,8 @@ std::vector<std::uint32_t> CaptureClient(HWND window) {
 // What Windows does when the window moves to a monitor of another DPI: asks
 // for its size there, then tells it the new DPI with a rectangle to move to.
 RECT ChangeDpi(HWND window, UINT dpi) {
-    constexpr UINT kGetDpiScaledSize = 0x02E4;  // WM_GETDPISCALEDSIZE
     SIZE size{};
-    EXPECT_TRUE(SendMessageW(window, kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&size)));
+    EXPECT_TRUE(SendMessageW(window, window::dpi::kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&size)));
     RECT frame{};
     GetWindowRect(window, &frame);
     RECT suggested{frame.left, frame.top, frame.left + size.cx, frame.top + size.cy};
@@ -497,12 +498,16 @@ std::vector<std::wstring> FieldNames(const window::Form1& form) {
     return names;
 }
 
-// Lets the window events queued for this thread arrive.
-void PumpMessages() {
+// Lets the window events raised so far reach this thread's hooks: they come
+// before a message posted after them, as messages sent to a thread come
+// before those posted to it.
+void PumpUntilMarker() {
+    constexpr UINT kMarker = WM_APP + 77;
+    PostThreadMessageW(GetCurrentThreadId(), kMarker, 0, 0);
     MSG message;
-    for (int round = 0; round < 5; ++round) {
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        std::this_thread::sleep_for(20ms);
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (!message.hwnd && message.message == kMarker) return;
+        DispatchMessageW(&message);
     }
 }
 
@@ -520,7 +525,6 @@ TEST_F(Form1, ScreenReadersHearWhichBallAndEachDrawOnce) {
     const testing_support::DescriptionChanges announcements(form.Command1(), GetCurrentProcessId());
     ASSERT_TRUE(announcements.hooked());
     Click(form);
-    PumpMessages();
     EXPECT_EQ(FieldNames(form), (std::vector<std::wstring>{L"红球 1：01", L"红球 2：05", L"红球 3：09", L"红球 4：17",
                                                            L"红球 5：25", L"红球 6：33", L"蓝球：06"}));
     EXPECT_EQ(FieldTexts(form), (std::vector<std::wstring>{L"01", L"05", L"09", L"17", L"25", L"33", L"06"}))
@@ -548,12 +552,18 @@ TEST_F(Form1, ScreenReadersHearWhichBallAndEachDrawOnce) {
     EXPECT_TRUE(EqualRect(&inside, &button.location)) << "the button's accessible place lies outside the client area";
 
     Click(form);
-    PumpMessages();
-    EXPECT_EQ(AskAccessible(form.Command1()).description, L"红球 12 16 25 26 27 30，蓝球 11");
-    if (testing_support::SystemHasUiaNotifications())
-        EXPECT_EQ(announcements.count(), 0) << "the notification must be the draw's one announcement";
-    else
-        EXPECT_EQ(announcements.count(), 2) << "each draw is announced once";
+    const std::wstring second = L"红球 12 16 25 26 27 30，蓝球 11";
+    EXPECT_EQ(AskAccessible(form.Command1()).description, second);
+
+    // Each announcement goes one way, the clicks' as these that follow them;
+    // the description changes are those of the draws described.
+    std::vector<window::Announcement> ways;
+    for (int again = 0; again < 2; ++again) ways.push_back(window::AnnounceDraw(form.Command1(), second));
+    for (const window::Announcement way : ways) EXPECT_NE(way, window::Announcement::kNone);
+    EXPECT_EQ(ways[0], ways[1]);
+    PumpUntilMarker();
+    EXPECT_EQ(announcements.count(), ways[0] == window::Announcement::kDescribed ? 4 : 0)
+        << "each draw is announced once, by one way";
 }
 
 // The width and height of an icon's image; zero for a handle that is no icon.
