@@ -78,6 +78,7 @@ TEST(ShowState, EachStartShowsTheFixedWindowAsAsked) {
         if (c.minimised) {
             PostMessageW(app.form(), WM_SYSCOMMAND, SC_RESTORE, 0);  // the system menu's Restore
             EXPECT_TRUE(e2e::WaitFor([&] { return !IsIconic(app.form()); })) << c.name;
+            DrawAsMarker(app);  // the restore has run to its end
         }
         ExpectDesignedSizeAndPlace(app, c.name);
         // Activated now, the window draws on Enter: the focus went on to Command1.
@@ -102,8 +103,7 @@ TEST(ShowState, RequestsToMaximiseOrSizeTheWindowAreRefused) {
     DrawAsMarker(app);
     ExpectDesignedSizeAndPlace(app, "after ShowWindow(SW_SHOWMAXIMIZED) from another program");
 
-    // Wine starts no sizing loop for a window without a sizing border anyway;
-    // Windows starts one for SC_SIZE on any window.
+    // SC_SIZE would start a sizing loop even without a sizing border.
     PostMessageW(app.form(), WM_SYSCOMMAND, SC_SIZE, 0);
     DrawAsMarker(app);
     GUITHREADINFO thread{};

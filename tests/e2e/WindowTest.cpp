@@ -142,14 +142,7 @@ TEST(Window, EnterAndSpaceEachDraw) {
 TEST(Window, DrawsLeaveNoTrace) {
     App app;
     const e2e::Pixels background = Background();
-    // Each draw changes the fields (the same seven texts twice in a row come
-    // once in millions), so the 40th change is the last draw.
-    std::wstring previous;
-    for (int draw = 0; draw < 40; ++draw) {
-        app.PressKey(VK_RETURN);
-        ASSERT_TRUE(e2e::WaitFor([&] { return Drawn(app) && app.FieldsText() != previous; })) << "draw " << draw;
-        previous = app.FieldsText();
-    }
+    ASSERT_TRUE(e2e::DrawByEnter(app, 40));
     const e2e::Pixels afterDraws = app.CaptureClient();
     app.RepaintAll();
     EXPECT_EQ(afterDraws, app.CaptureClient()) << "the screen after many draws differs from a full repaint";
