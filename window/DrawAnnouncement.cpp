@@ -77,10 +77,10 @@ bool RaiseNotification(HWND button, const std::wstring& text) {
 
 Announcement AnnounceDraw(HWND button, const std::wstring& spokenDraw) {
     // A UI Automation client that hears the notification may also hear the
-    // description change through its MSAA proxy: once a notification is
-    // tried, it is the only announcement, even if it fails.
-    if (NotificationWouldBeHeard())
-        return RaiseNotification(button, spokenDraw) ? Announcement::kNotified : Announcement::kNone;
+    // description change through its MSAA proxy: where a notification was
+    // raised, it is the only announcement; where raising it failed, nobody
+    // heard it, and the description change stands in.
+    if (NotificationWouldBeHeard() && RaiseNotification(button, spokenDraw)) return Announcement::kNotified;
     NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, button, OBJID_CLIENT, CHILDID_SELF);
     return Announcement::kDescribed;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BrowserMessage.h"
 #include "Driver.h"
 #include "HelpPageAddress.h"
 #include "Layout.h"
@@ -295,19 +296,23 @@ TEST_F(HelpTest, EscapeOnTheMenuChangesNothing) {
 }
 
 TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
-    const std::wstring textFileFolder = root + L"\\Text Program Files";
-    CreateDirectoryW(textFileFolder.c_str(), nullptr);
-    CreateDirectoryW((textFileFolder + L"\\Internet Explorer").c_str(), nullptr);
-    {
-        // A file by the browser's name that is no program.
-        const HANDLE file = CreateFileW((textFileFolder + kBrowserBelow).c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    // A file by the browser's name that is no program: its reason names the path as %1.
+    const auto placeTextFile = [](const std::wstring& folder) {
+        CreateDirectoryW(folder.c_str(), nullptr);
+        CreateDirectoryW((folder + L"\\Internet Explorer").c_str(), nullptr);
+        const HANDLE file = CreateFileW((folder + kBrowserBelow).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
         const char content[] = "not a program\r\n";
         DWORD written = 0;
         WriteFile(file, content, sizeof content - 1, &written, nullptr);
         CloseHandle(file);
-    }
+        return true;
+    };
+    const std::wstring textFileFolder = root + L"\\Text Program Files";
+    const std::wstring longTextFileFolder = root + L"\\" + std::wstring(150, L'd');
+    ASSERT_TRUE(placeTextFile(textFileFolder));
+    ASSERT_TRUE(placeTextFile(longTextFileFolder));
     std::wstring pairs;
     for (int i = 0; i < 208; ++i) pairs += L"\U00020000";  // every cut falls beside or inside a pair
     struct Case {
@@ -319,6 +324,7 @@ TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
         {"420 characters of surrogate pairs", L"C:\\" + pairs + L"b"},
         {"32,767 characters", L"C:\\" + std::wstring(32767 - 3, L'c')},
         {"a text file as the browser", textFileFolder},
+        {"a text file as the browser, deep down", longTextFileFolder},
         {"line breaks", L"C:\\" + std::wstring(150, L'\n')},
         {"tabs", std::wstring(50, L'\t') + L"C:"},
     };
@@ -363,6 +369,8 @@ TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
             EXPECT_LE(font.Width(lines.back()), textRect.right) << c.name << ": the reason's line";
         }
         EXPECT_EQ(lines[3], std::wstring(L"网址：") + help::HelpPageAddress) << c.name;
+        // Its own budget, on every platform: the reason's line, %1 and all.
+        EXPECT_LE(font.Width(lines.back()), help::LongestMessageLine(font.dc)) << c.name << ": the reason's line";
 
         app.Type({VK_RETURN});
         ASSERT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32770") == nullptr; }));

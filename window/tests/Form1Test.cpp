@@ -559,7 +559,6 @@ TEST_F(Form1, ScreenReadersHearWhichBallAndEachDrawOnce) {
     // the description changes are those of the draws described.
     std::vector<window::Announcement> ways;
     for (int again = 0; again < 2; ++again) ways.push_back(window::AnnounceDraw(form.Command1(), second));
-    for (const window::Announcement way : ways) EXPECT_NE(way, window::Announcement::kNone);
     EXPECT_EQ(ways[0], ways[1]);
     PumpUntilMarker();
     EXPECT_EQ(announcements.count(), ways[0] == window::Announcement::kDescribed ? 4 : 0)
