@@ -7,43 +7,12 @@
 #include <string>
 
 #include "BrowserMessage.h"
-#include "Handles.h"
+#include "MessageText.h"
 
 namespace {
 
-struct MessageFontDc {
-    MessageFontDc() {
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-        font.reset(CreateFontIndirectW(&metrics.lfMessageFont));
-        old = SelectObject(dc, font.get());
-    }
-    MessageFontDc(const MessageFontDc&) = delete;
-    MessageFontDc& operator=(const MessageFontDc&) = delete;
-    ~MessageFontDc() {
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-    }
-    int Width(const std::wstring& text) const {
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
-        return size.cx;
-    }
-    win32::UniqueGdi<HFONT> font;
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = nullptr;
-};
-
-bool SplitsAPair(const std::wstring& text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]))
-            ++i;
-        else if (IS_HIGH_SURROGATE(text[i]) || IS_LOW_SURROGATE(text[i]))
-            return true;
-    }
-    return false;
-}
+using testing_support::HasLoneSurrogate;
+using testing_support::MessageFontDc;
 
 TEST(BrowserMessage, PathAsOneLineKeepsBothEndsAtEveryWidth) {
     const MessageFontDc font;
@@ -60,7 +29,7 @@ TEST(BrowserMessage, PathAsOneLineKeepsBothEndsAtEveryWidth) {
         for (int width = ellipsis; width < font.Width(text); ++width) {
             const std::wstring line = help::AsOneLine(font.dc, text, width);
             ASSERT_LE(font.Width(line), width + 1) << width;  // a pixel for kerning across the cut
-            ASSERT_FALSE(SplitsAPair(line)) << "at width " << width;
+            ASSERT_FALSE(HasLoneSurrogate(line)) << "at width " << width;
             const size_t cut = line.find(L'…');
             ASSERT_NE(cut, std::wstring::npos) << width;
             EXPECT_EQ(text.rfind(line.substr(0, cut), 0), 0u) << width;

@@ -11,6 +11,7 @@
 #include "Driver.h"
 #include "HelpPageAddress.h"
 #include "Layout.h"
+#include "MessageText.h"
 #include "StandInBrowser.h"
 
 namespace {
@@ -177,45 +178,10 @@ TEST_F(HelpTest, UnsetProgramFilesStartsFromTheDriveRoot) {
     EXPECT_EQ(BrowserStarts().at(0), std::wstring(L"\"") + kBrowserBelow + L"\" " + help::HelpPageAddress);
 }
 
-// The message box font, as the box itself takes it.
-struct MessageFontDc {
-    MessageFontDc() {
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-        font = CreateFontIndirectW(&metrics.lfMessageFont);
-        dc = GetDC(nullptr);
-        old = SelectObject(dc, font);
-    }
-    MessageFontDc(const MessageFontDc&) = delete;
-    MessageFontDc& operator=(const MessageFontDc&) = delete;
-    ~MessageFontDc() {
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-        DeleteObject(font);
-    }
-    int Width(const std::wstring& text) const {
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
-        return size.cx;
-    }
-    HFONT font;
-    HDC dc;
-    HGDIOBJ old;
-};
+using testing_support::HasLoneSurrogate;
+using testing_support::MessageFontDc;
 
 bool RunsUnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
-
-bool HasLoneSurrogate(const std::wstring& text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1])) {
-            ++i;
-            continue;
-        }
-        if (IS_HIGH_SURROGATE(text[i]) || IS_LOW_SURROGATE(text[i])) return true;
-    }
-    return false;
-}
 
 std::vector<std::wstring> Lines(const std::wstring& text) {
     std::vector<std::wstring> lines;

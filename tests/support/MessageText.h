@@ -1,0 +1,48 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "Handles.h"
+
+// What the help tests need to read a message box's text as the box draws it.
+namespace testing_support {
+
+// The message box font, as the box itself takes it, selected into a screen DC.
+struct MessageFontDc {
+    MessageFontDc() {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        font.reset(CreateFontIndirectW(&metrics.lfMessageFont));
+        old = SelectObject(dc, font.get());
+    }
+    MessageFontDc(const MessageFontDc&) = delete;
+    MessageFontDc& operator=(const MessageFontDc&) = delete;
+    ~MessageFontDc() {
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+    }
+    int Width(const std::wstring& text) const {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+        return size.cx;
+    }
+    win32::UniqueGdi<HFONT> font;
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = nullptr;
+};
+
+// A half of a surrogate pair without its other half: a character cut in two.
+inline bool HasLoneSurrogate(const std::wstring& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]))
+            ++i;
+        else if (IS_HIGH_SURROGATE(text[i]) || IS_LOW_SURROGATE(text[i]))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace testing_support
