@@ -73,7 +73,8 @@ std::wstring AsOneLine(HDC dc, const std::wstring& text, int width) {
 std::wstring BrowserFailureMessage(const std::wstring& browserPath, const std::wstring& address, DWORD error) {
     const std::wstring printablePath = Printable(browserPath);
     std::wstring shownPath = printablePath, pathInReason = printablePath;
-    if (HDC screen = GetDC(nullptr)) {
+    if (const win32::UniqueScreenDc screenDc{GetDC(nullptr)}) {
+        const HDC screen = screenDc.get();
         const win32::UniqueGdi<HFONT> font = MessageBoxFont();
         {
             const win32::ScopedSelect select(screen, font ? font.get() : GetStockObject(DEFAULT_GUI_FONT));
@@ -84,7 +85,6 @@ std::wstring BrowserFailureMessage(const std::wstring& browserPath, const std::w
             const int reasonWords = Width(screen, win32::SystemErrorText(error, L""));
             pathInReason = AsOneLine(screen, printablePath, std::max(line - reasonWords, line / 3));
         }
-        ReleaseDC(nullptr, screen);
     }
     return std::wstring(messages::kBrowserFailure) + L"\n\n" + messages::kBrowserLabel + shownPath + L"\n" +
            messages::kAddressLabel + address + L"\n\n" + win32::SystemErrorText(error, pathInReason);

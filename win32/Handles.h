@@ -29,6 +29,12 @@ struct MemoryDcDeleter {
 };
 using UniqueMemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter>;
 
+// A DC of the whole screen from GetDC(nullptr), given back with ReleaseDC.
+struct ScreenDcDeleter {
+    void operator()(HDC dc) const { ReleaseDC(nullptr, dc); }
+};
+using UniqueScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcDeleter>;
+
 struct KernelHandleDeleter {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
 };

@@ -1,5 +1,7 @@
 #include "Dpi.h"
 
+#include "Handles.h"
+#include "SystemLibrary.h"
 #include "Win32Error.h"
 
 namespace window::dpi {
@@ -8,12 +10,9 @@ namespace {
 
 // GetDpiForWindow and AdjustWindowRectExForDpi exist from Windows 10 1607 on;
 // importing them would keep the program from starting on Windows 7 and 8.1.
-// user32.dll is always loaded in a GUI program, so nothing is loaded here.
 template <class Function>
 Function User32Function(const char* name) {
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    const FARPROC routine = user32 ? GetProcAddress(user32, name) : nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(routine));
+    return win32::SystemFunction<Function>(L"user32.dll", name);
 }
 
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
@@ -24,10 +23,9 @@ using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD
 UINT SystemDpi() {
     // For a DPI-aware program the screen's LOGPIXELSY is the system DPI
     // (on Windows 8.1 and later that of the primary monitor at sign-in).
-    const HDC screen = GetDC(nullptr);
+    const win32::UniqueScreenDc screen(GetDC(nullptr));
     if (!screen) win32::ThrowLastError("GetDC(screen)");
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Com.h"
 #include "Handles.h"
+#include "SystemLibrary.h"
 
 namespace window {
 
@@ -26,22 +27,12 @@ struct UiAutomation {
     ClientsAreListeningFunction clientsAreListening = nullptr;
 };
 
-template <class Function>
-Function Lookup(HMODULE module, const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 UiAutomation LoadUiAutomation() {
-    // By its full path: the system's own copy, on every Windows from 7 on.
     UiAutomation uia;
-    wchar_t system[MAX_PATH] = {};
-    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return uia;
-    const HMODULE module = LoadLibraryW((std::wstring(system, length) + L"\\UIAutomationCore.dll").c_str());
-    if (!module) return uia;
-    uia.hostProvider = Lookup<HostProviderFromHwndFunction>(module, "UiaHostProviderFromHwnd");
-    uia.raiseNotification = Lookup<RaiseNotificationEventFunction>(module, "UiaRaiseNotificationEvent");
-    uia.clientsAreListening = Lookup<ClientsAreListeningFunction>(module, "UiaClientsAreListening");
+    const HMODULE module = win32::LoadSystemLibrary(L"UIAutomationCore.dll");
+    uia.hostProvider = win32::LookUp<HostProviderFromHwndFunction>(module, "UiaHostProviderFromHwnd");
+    uia.raiseNotification = win32::LookUp<RaiseNotificationEventFunction>(module, "UiaRaiseNotificationEvent");
+    uia.clientsAreListening = win32::LookUp<ClientsAreListeningFunction>(module, "UiaClientsAreListening");
     return uia;
 }
 

@@ -1,0 +1,52 @@
+#include "SystemLibrary.h"
+
+#include <string>
+
+namespace win32 {
+
+namespace {
+
+HMODULE Kernel32() { return GetModuleHandleW(L"kernel32.dll"); }  // in every process from its start
+
+bool ActivationContextRedirects(const wchar_t* name) {
+    // The loader consults the activation context before it searches any
+    // folder (side-by-side DLL redirection); a full path would bypass it.
+    ACTCTX_SECTION_KEYED_DATA redirection{};
+    redirection.cbSize = sizeof redirection;
+    return FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, name, &redirection) != 0;
+}
+
+std::wstring InSystemFolder(const wchar_t* name) {
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    return std::wstring(folder, length) + L"\\" + name;
+}
+
+}  // namespace
+
+SystemFolderSearch SupportedSystemFolderSearch() {
+    static const bool hasFlag = GetProcAddress(Kernel32(), "AddDllDirectory") != nullptr;
+    return hasFlag ? SystemFolderSearch::kSearchFlag : SystemFolderSearch::kFullPath;
+}
+
+void RestrictDllSearchToSystemFolder() {
+    // SetDefaultDllDirectories comes with AddDllDirectory. Without it,
+    // SetDllDirectory(L"") at least takes the current folder out of the
+    // search; the program's own loads then go by full path.
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    const auto setDefault = LookUp<SetDefaultDllDirectoriesFunction>(Kernel32(), "SetDefaultDllDirectories");
+    if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
+}
+
+HMODULE LoadSystemLibrary(const wchar_t* name) { return LoadSystemLibrary(name, SupportedSystemFolderSearch()); }
+
+HMODULE LoadSystemLibrary(const wchar_t* name, SystemFolderSearch search) {
+    if (search == SystemFolderSearch::kSearchFlag) return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (ActivationContextRedirects(name)) return LoadLibraryW(name);
+    const std::wstring path = InSystemFolder(name);
+    if (path.empty()) return nullptr;
+    return LoadLibraryW(path.c_str());
+}
+
+}  // namespace win32
