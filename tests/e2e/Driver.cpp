@@ -8,12 +8,6 @@
 
 namespace e2e {
 
-std::wstring WindowText(HWND window) {
-    wchar_t buffer[512] = {};
-    SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, nullptr);
-    return buffer;
-}
-
 Pixels CaptureScreen(RECT r) {
     Pixels pixels;
     pixels.width = r.right - r.left;

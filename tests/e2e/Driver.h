@@ -12,6 +12,7 @@
 #include "Handles.h"
 #include "ScreenCapture.h"
 #include "WaitFor.h"
+#include "WindowText.h"
 #include "WindowsPath.h"
 
 // Drives the real Vantorix.exe from a second process, as a user would: keys
@@ -24,7 +25,7 @@ using testing_support::WindowsPath;
 
 using testing_support::WaitFor;
 
-std::wstring WindowText(HWND window);
+using testing_support::WindowText;
 
 struct Pixels {
     int width = 0, height = 0;

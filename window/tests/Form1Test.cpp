@@ -26,6 +26,7 @@
 #include "Texts.h"
 #include "WaitFor.h"
 #include "Win32Error.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -34,17 +35,12 @@ using testing_support::AppendDraw;
 using testing_support::AskAccessible;
 using testing_support::ScriptedSource;
 using testing_support::WaitFor;
-
-std::wstring Text(HWND window) {
-    wchar_t buffer[256] = {};
-    SendMessageW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buffer));
-    return buffer;
-}
+using testing_support::WindowText;
 
 std::vector<std::wstring> FieldTexts(const window::Form1& form) {
     std::vector<std::wstring> texts;
-    for (int k = 0; k < 6; ++k) texts.push_back(Text(form.Label1(k)));
-    texts.push_back(Text(form.Label2()));
+    for (int k = 0; k < 6; ++k) texts.push_back(WindowText(form.Label1(k)));
+    texts.push_back(WindowText(form.Label2()));
     return texts;
 }
 
@@ -105,7 +101,7 @@ TEST_F(Form1, JackpotOnlyInDrawingOrderAndFieldsFilledFirst) {
         if (!box) return;
         whileBoxOpen = FieldTexts(form);
         ownerDisabled = !IsWindowEnabled(form.hwnd()) && GetWindow(box, GW_OWNER) == form.hwnd();
-        boxText = Text(GetDlgItem(box, 0xFFFF));
+        boxText = WindowText(GetDlgItem(box, 0xFFFF));
         const HICON information = LoadIconW(nullptr, IDI_INFORMATION);
         for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             wchar_t name[32] = {};
@@ -291,7 +287,7 @@ ReportSeen RunToTheReport(const std::function<int()>& program, const std::functi
             if (ended || !box) return;
         }
         seen.shown = true;
-        seen.text = Text(GetDlgItem(box, 0xFFFF));
+        seen.text = WindowText(GetDlgItem(box, 0xFFFF));
         watch.box = box;
         watch.shownAt = std::chrono::steady_clock::now().time_since_epoch().count();
         WaitFor([&] { return ended || watch.openAfterASecond; });
