@@ -89,6 +89,11 @@ HWND FindProcessWindowShownOrNot(DWORD processId, const wchar_t* className) {
     return FindTopLevel(processId, className, nullptr, false);
 }
 
+void CloseMenu(const App& app) {
+    app.Type({VK_ESCAPE});
+    WaitFor([&] { return FindProcessWindow(app.processId(), L"#32768") == nullptr; });
+}
+
 App::App(const Environment& environment, const std::vector<std::wstring>& unset, const std::wstring& workingFolder,
          const Start& start) {
     // The child inherits this process's environment, changed for the test.

@@ -96,5 +96,7 @@ private:
 HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title = nullptr);
 // The same, visible or not.
 HWND FindProcessWindowShownOrNot(DWORD processId, const wchar_t* className);
+// Closes the process's open pop-up menu with Escape and waits until it is gone.
+void CloseMenu(const App& app);
 
 }  // namespace e2e

@@ -18,6 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using e2e::App;
+using e2e::CloseMenu;
 
 constexpr wchar_t kBrowserBelow[] = L"\\Internet Explorer\\IEXPLORE.EXE";
 
@@ -34,11 +35,6 @@ bool NoMenuOpened(const App& app) {
     app.PressKey(VK_RETURN);
     return e2e::WaitFor([&] { return !app.BlueText().empty() && app.FieldsText() != shown; }) &&
            OpenMenu(app) == nullptr;
-}
-
-void CloseMenu(const App& app) {
-    app.Type({VK_ESCAPE});
-    e2e::WaitFor([&] { return OpenMenu(app) == nullptr; }, 10s);
 }
 
 // A folder of the prefix's drive C: with the stand-in browser in its place.

@@ -16,6 +16,7 @@ namespace {
 
 using namespace window::layout;
 using e2e::App;
+using e2e::CloseMenu;
 using e2e::ExpectValidDraw;
 using namespace std::chrono_literals;
 
@@ -52,11 +53,6 @@ bool Drawn(const App& app) { return !app.BlueText().empty(); }
 bool OpenMenuAsMarker(const App& app) {
     app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
     return e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32768") != nullptr; });
-}
-
-void CloseMenu(const App& app) {
-    app.Type({VK_ESCAPE});
-    e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32768") == nullptr; });
 }
 
 TEST(Window, ShowsAsDesigned) {
