@@ -9,18 +9,31 @@
 namespace win32 {
 
 // The thread's COM apartment, single-threaded as a window's thread needs;
-// left once, and only when it was entered here.
+// left once, and only when it was entered here. A window enters it on first
+// use: only accessibility clients need it, and entering costs start-up time.
 class ComApartment {
 public:
-    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    enum class Entered { kNow, kOnFirstUse };
+    explicit ComApartment(Entered when = Entered::kNow) {
+        if (when == Entered::kNow) Enter();
+    }
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;
     ~ComApartment() {
         if (SUCCEEDED(result_)) CoUninitialize();
     }
 
+    // Whether the thread is in an apartment now; enters this one if not yet
+    // tried. A thread already in the multithreaded one can use COM as well.
+    bool Enter() {
+        if (!tried_) result_ = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        tried_ = true;
+        return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE;
+    }
+
 private:
-    HRESULT result_;
+    bool tried_ = false;
+    HRESULT result_ = E_FAIL;
 };
 
 struct ComReleaser {

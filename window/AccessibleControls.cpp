@@ -7,6 +7,7 @@
 
 #include "Com.h"
 #include "Layout.h"
+#include "SystemLibrary.h"
 #include "Texts.h"
 
 namespace window {
@@ -14,6 +15,26 @@ namespace window {
 namespace {
 
 constexpr wchar_t kBaseProcedureProperty[] = L"Vantorix.BaseWindowProc";
+constexpr wchar_t kApartmentProperty[] = L"Vantorix.ComApartment";
+
+using CreateStdAccessibleObjectFunction = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
+using LresultFromObjectFunction = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+
+// oleacc is not a KnownDLL, and only accessibility clients need it: loaded
+// from the system folder when the first one asks, and kept for the run.
+struct Oleacc {
+    CreateStdAccessibleObjectFunction createStandard = nullptr;
+    LresultFromObjectFunction lresultFromObject = nullptr;
+};
+
+const Oleacc& OleaccFunctions() {
+    static const Oleacc oleacc = [] {
+        const HMODULE module = win32::LoadSystemLibrary(L"oleacc.dll");
+        return Oleacc{win32::LookUp<CreateStdAccessibleObjectFunction>(module, "CreateStdAccessibleObject"),
+                      win32::LookUp<LresultFromObjectFunction>(module, "LresultFromObject")};
+    }();
+    return oleacc;
+}
 
 std::wstring TextOf(HWND control) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
@@ -199,15 +220,21 @@ private:
 // A native accessible object for the control, or 0 to let the system give
 // its own (how WM_GETOBJECT is answered by an Active Accessibility server).
 LRESULT AccessibleObjectFor(HWND control, WPARAM flags) noexcept {
+    // LresultFromObject marshals the object: the thread must be in COM.
+    auto* apartment = static_cast<win32::ComApartment*>(GetPropW(control, kApartmentProperty));
+    if (!apartment || !apartment->Enter()) return 0;
+    const Oleacc& oleacc = OleaccFunctions();
+    if (!oleacc.createStandard || !oleacc.lresultFromObject) return 0;
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible),
-                                         reinterpret_cast<void**>(&standard))))
+    if (FAILED(
+            oleacc.createStandard(control, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&standard))))
         return 0;
     win32::UniqueCom<IAccessible> owned(standard);
     auto* accessible = new (std::nothrow) AccessibleControl(control, std::move(owned));
     if (!accessible) return 0;
     // LresultFromObject takes its own reference, or gives a negative error.
-    const LRESULT result = LresultFromObject(__uuidof(IAccessible), flags, static_cast<IAccessible*>(accessible));
+    const LRESULT result =
+        oleacc.lresultFromObject(__uuidof(IAccessible), flags, static_cast<IAccessible*>(accessible));
     accessible->Release();
     return result > 0 ? result : 0;
 }
@@ -221,15 +248,17 @@ LRESULT CALLBACK AccessibleControlProc(HWND control, UINT message, WPARAM wParam
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
         RemovePropW(control, kBaseProcedureProperty);
+        RemovePropW(control, kApartmentProperty);
     }
     return CallWindowProcW(base, control, message, wParam, lParam);
 }
 
 }  // namespace
 
-void AnswerAccessibilityClients(HWND control) {
+void AnswerAccessibilityClients(HWND control, win32::ComApartment& apartment) {
     const LONG_PTR base = GetWindowLongPtrW(control, GWLP_WNDPROC);
-    if (!SetPropW(control, kBaseProcedureProperty, reinterpret_cast<HANDLE>(base)))
+    if (!SetPropW(control, kApartmentProperty, &apartment) ||
+        !SetPropW(control, kBaseProcedureProperty, reinterpret_cast<HANDLE>(base)))
         return;  // left as the system has it
     SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AccessibleControlProc));
 }

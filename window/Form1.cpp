@@ -252,7 +252,7 @@ void Form1::CreateControls() {
     // The tab order is the z-order: Command1 first, then Label1(0..5), Label2.
     HWND tabOrder[] = {command1_, label1_[0], label1_[1], label1_[2], label1_[3], label1_[4], label1_[5], label2_};
     for (HWND control : tabOrder) {
-        AnswerAccessibilityClients(control);
+        AnswerAccessibilityClients(control, apartment_);
         SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         if (control != command1_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fieldFont_.get()), FALSE);
     }

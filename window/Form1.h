@@ -72,7 +72,8 @@ private:
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     LRESULT OnGetDpiScaledSize(UINT dpi, SIZE* size) const;
 
-    win32::ComApartment apartment_;  // for the accessible objects that the controls hand out; left last
+    win32::ComApartment apartment_{
+        win32::ComApartment::Entered::kOnFirstUse};  // for the controls' accessible objects; left last
     HINSTANCE instance_;
     draw::RandomSource& source_;
     std::shared_ptr<const FormClass> formClass_;  // the class and its icons, held until the window is gone

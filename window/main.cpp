@@ -6,8 +6,12 @@
 #include "FailureReport.h"
 #include "Form1.h"
 #include "RandomSource.h"
+#include "SystemLibrary.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    // Before anything loads a DLL: a system DLL that loads another by name
+    // must not be sent to the folder that the program was downloaded into.
+    win32::RestrictDllSearchToSystemFolder();
     try {
         draw::RandomSource source;
         window::Form1 form(instance, source);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <objbase.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
@@ -28,6 +31,40 @@ Bytes ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);  // a rooted path: the current drive, Z:
     return Bytes(std::istreambuf_iterator<char>(file), {});
 }
+
+// An activation context made from the manifest resource, as Windows makes
+// one at start-up; released with the object.
+class ManifestContext {
+public:
+    ManifestContext() {
+        const std::wstring exe = WindowsPath(VANTORIX_EXE);
+        ACTCTXW request{};
+        request.cbSize = sizeof request;
+        request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+        request.lpSource = exe.c_str();
+        request.lpResourceName = MAKEINTRESOURCEW(1);
+        context_ = CreateActCtxW(&request);
+    }
+    ManifestContext(const ManifestContext&) = delete;
+    ManifestContext& operator=(const ManifestContext&) = delete;
+    ~ManifestContext() {
+        if (context_ != INVALID_HANDLE_VALUE) ReleaseActCtx(context_);
+    }
+    HANDLE get() const { return context_; }
+
+    // What QueryActCtxW says of the whole context in `information`'s class.
+    std::vector<std::uint8_t> Query(ACTIVATION_CONTEXT_INFO_CLASS information) const {
+        SIZE_T needed = 0;
+        QueryActCtxW(0, context_, nullptr, information, nullptr, 0, &needed);
+        std::vector<std::uint8_t> buffer(needed);
+        if (needed == 0 || !QueryActCtxW(0, context_, nullptr, information, buffer.data(), needed, nullptr))
+            buffer.clear();
+        return buffer;
+    }
+
+private:
+    HANDLE context_ = INVALID_HANDLE_VALUE;
+};
 
 class Executable : public ::testing::Test {
 protected:
@@ -145,14 +182,27 @@ TEST_F(Executable, IsAHardenedPe32GuiProgramOfItsOwn) {
                      (section->Characteristics & IMAGE_SCN_MEM_EXECUTE))
             << "writable and executable section " << name;
     }
+}
 
-    // Imports: only DLLs that Windows ships.
+// Windows takes a DLL that is not a KnownDLL from the program's folder first
+// (Dynamic-Link Library Search Order), where a download may stand beside it:
+// the program imports KnownDLLs only and loads any other at run time, from the
+// system folder. The list is the value names under
+// HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs of a
+// 32-bit Windows 7 SP1; Microsoft documents the key, not its contents, and
+// later versions add names but keep these.
+TEST_F(Executable, ImportsOnlyKnownDllsOfWindows7) {
+    const std::set<std::string> knownDlls{
+        "ADVAPI32.DLL", "CLBCATQ.DLL",  "COMDLG32.DLL", "DIFXAPI.DLL", "GDI32.DLL",   "IERTUTIL.DLL", "IMAGEHLP.DLL",
+        "IMM32.DLL",    "KERNEL32.DLL", "LPK.DLL",      "MSCTF.DLL",   "MSVCRT.DLL",  "NORMALIZ.DLL", "NSI.DLL",
+        "OLE32.DLL",    "OLEAUT32.DLL", "PSAPI.DLL",    "RPCRT4.DLL",  "SECHOST.DLL", "SETUPAPI.DLL", "SHELL32.DLL",
+        "SHLWAPI.DLL",  "URLMON.DLL",   "USER32.DLL",   "USP10.DLL",   "WININET.DLL", "WLDAP32.DLL",  "WS2_32.DLL"};
     std::set<std::string> dlls;
     for (const std::string& import : Imports()) dlls.insert(import.substr(0, import.find('!')));
-    // OLE32, OLEAUT32 and OLEACC answer accessibility clients (Windows 7 on).
-    const std::set<std::string> shipped{"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL",    "MSVCRT.DLL",
-                                        "ADVAPI32.DLL", "OLE32.DLL",  "OLEAUT32.DLL", "OLEACC.DLL"};
-    for (const std::string& name : dlls) EXPECT_TRUE(shipped.count(name)) << "imports " << name;
+    ASSERT_TRUE(dlls.count("USER32.DLL")) << "the import list was not read";
+    for (const std::string& name : dlls)
+        EXPECT_TRUE(knownDlls.count(name))
+            << "imports " << name << ", not a KnownDLL: a DLL of that name beside the program would load";
 }
 
 // Every function the program imports was checked against Windows 7 SP1 when
@@ -181,13 +231,8 @@ TEST_F(Executable, ImportsExactlyTheListedFunctions) {
 // The manifest resource as Windows reads it at start-up: an activation context
 // that resolves the version 6 common controls and redirects comctl32.dll.
 TEST_F(Executable, ManifestMakesAnActivationContextWithVersion6CommonControls) {
-    const std::wstring exe = WindowsPath(VANTORIX_EXE);
-    ACTCTXW request{};
-    request.cbSize = sizeof request;
-    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
-    request.lpSource = exe.c_str();
-    request.lpResourceName = MAKEINTRESOURCEW(1);
-    const HANDLE context = CreateActCtxW(&request);
+    const ManifestContext manifest;
+    const HANDLE context = manifest.get();
     ASSERT_NE(context, INVALID_HANDLE_VALUE) << "CreateActCtx failed, error " << GetLastError();
 
     ULONG_PTR cookie = 0;
@@ -200,7 +245,6 @@ TEST_F(Executable, ManifestMakesAnActivationContextWithVersion6CommonControls) {
     EXPECT_TRUE(redirected) << "the activation context does not redirect comctl32.dll";
 
     std::vector<std::wstring> identities = AssemblyIdentities(context);
-    ReleaseActCtx(context);
     bool version6 = false;
     for (std::wstring& identity : identities) {
         for (wchar_t& c : identity) c = static_cast<wchar_t>(towlower(c));
@@ -329,18 +373,11 @@ TEST_F(Executable, VersionBlockAsDesigned) {
 // A setting of the manifest as the side-by-side loader reads it, or "" where
 // it has none.
 std::wstring ManifestSetting(const wchar_t* settingsNamespace, const wchar_t* name) {
-    ACTCTXW request{};
-    request.cbSize = sizeof request;
-    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
-    const std::wstring exe = WindowsPath(VANTORIX_EXE);
-    request.lpSource = exe.c_str();
-    request.lpResourceName = MAKEINTRESOURCEW(1);
-    const HANDLE context = CreateActCtxW(&request);
-    if (context == INVALID_HANDLE_VALUE) return L"(no activation context)";
+    const ManifestContext context;
+    if (context.get() == INVALID_HANDLE_VALUE) return L"(no activation context)";
     wchar_t value[128] = {};
     SIZE_T written = 0;
-    const bool found = QueryActCtxSettingsW(0, context, settingsNamespace, name, value, 128, &written);
-    ReleaseActCtx(context);
+    const bool found = QueryActCtxSettingsW(0, context.get(), settingsNamespace, name, value, 128, &written);
     return found ? value : L"";
 }
 
@@ -351,6 +388,63 @@ TEST_F(Executable, ManifestAsksForPerMonitorAwarenessWithSystemAwarenessBefore) 
     EXPECT_EQ(ManifestSetting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
               L"PerMonitorV2, PerMonitor");
     EXPECT_EQ(ManifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
+}
+
+// Without a requested level a 32-bit program runs with UAC's file and
+// registry virtualisation and under installer detection.
+TEST_F(Executable, ManifestAsksToRunAsInvokerWithoutUiAccess) {
+    const ManifestContext context;
+    ASSERT_NE(context.get(), INVALID_HANDLE_VALUE) << "CreateActCtx failed, error " << GetLastError();
+    const auto buffer = context.Query(RunlevelInformationInActivationContext);
+    ASSERT_GE(buffer.size(), sizeof(ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION));
+    const auto& level = *reinterpret_cast<const ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION*>(buffer.data());
+    EXPECT_EQ(level.RunLevel, ACTCTX_RUN_LEVEL_AS_INVOKER) << "0: no level asked for";
+    EXPECT_EQ(level.UiAccess, 0u);
+}
+
+// The supportedOS identifiers of an activation context's compatibility
+// information. Windows 10 1903 added MaxVersionTested to each element (Wine
+// too); earlier ones lack it. The size tells which.
+std::set<std::wstring> SupportedOsIds(const std::vector<std::uint8_t>& buffer) {
+    struct ElementWithMaxVersion {
+        GUID Id;
+        ACTCTX_COMPATIBILITY_ELEMENT_TYPE Type;
+        ULONGLONG MaxVersionTested;
+    };
+    struct InformationWithMaxVersion {
+        DWORD ElementCount;
+        ElementWithMaxVersion Elements[1];
+    };
+    std::set<std::wstring> ids;
+    if (buffer.size() < sizeof(DWORD)) return ids;
+    DWORD count = 0;
+    std::memcpy(&count, buffer.data(), sizeof count);
+    const auto add = [&](const GUID& id, ACTCTX_COMPATIBILITY_ELEMENT_TYPE type) {
+        wchar_t text[40] = {};
+        if (type == ACTCTX_COMPATIBILITY_ELEMENT_TYPE_OS && StringFromGUID2(id, text, 40)) ids.insert(text);
+    };
+    const size_t newHeader = offsetof(InformationWithMaxVersion, Elements);
+    if (buffer.size() == newHeader + count * sizeof(ElementWithMaxVersion)) {
+        const auto* elements = reinterpret_cast<const ElementWithMaxVersion*>(buffer.data() + newHeader);
+        for (DWORD k = 0; k < count; ++k) add(elements[k].Id, elements[k].Type);
+    } else if (buffer.size() == sizeof(DWORD) + count * sizeof(COMPATIBILITY_CONTEXT_ELEMENT)) {
+        const auto* elements = reinterpret_cast<const COMPATIBILITY_CONTEXT_ELEMENT*>(buffer.data() + sizeof(DWORD));
+        for (DWORD k = 0; k < count; ++k) add(elements[k].Id, elements[k].Type);
+    }
+    return ids;
+}
+
+// Microsoft's identifiers of Windows 7, 8, 8.1 and 10 (11 shares 10's).
+TEST_F(Executable, ManifestNamesEverySupportedWindows) {
+    const ManifestContext context;
+    ASSERT_NE(context.get(), INVALID_HANDLE_VALUE) << "CreateActCtx failed, error " << GetLastError();
+    const std::set<std::wstring> expected{
+        L"{35138B9A-5D96-4FBD-8E2D-A2440225F93A}",  // Windows 7
+        L"{4A2F28E3-53B9-4441-BA9C-D69D4A4A6E38}",  // Windows 8
+        L"{1F676C76-80E1-4239-95BB-83D0F6D0DA78}",  // Windows 8.1
+        L"{8E0F7A12-BFB3-4FE8-B9A5-48FD50A15A9A}",  // Windows 10 and 11
+    };
+    EXPECT_EQ(SupportedOsIds(context.Query(CompatibilityInformationInActivationContext)), expected);
 }
 
 // The functions the executable imports, by DLL (upper case).
