@@ -62,13 +62,23 @@ endfunction()
 
 # A GoogleTest program registered case by case with ctest. With DPIS, a Wine
 # program runs once per display setting (dots per inch), each in a prefix set
-# to it: the entry target_dpiN, with VANTORIX_DPI=N.
+# to it: the entry target_dpiN, with VANTORIX_DPI=N. With SCREENS as well, once
+# per setting and screen size: target_dpiN_WxH, with VANTORIX_SCREEN=WxH.
 function(vantorix_add_gtest target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS;DPIS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS;DPIS;SCREENS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
   vantorix_windows_link(${target})
-  if(CMAKE_CROSSCOMPILING AND ARG_DPIS)
+  if(CMAKE_CROSSCOMPILING AND ARG_DPIS AND ARG_SCREENS)
+    foreach(dpi IN LISTS ARG_DPIS)
+      foreach(screen IN LISTS ARG_SCREENS)
+        set(name ${VANTORIX_TEST_PREFIX}${target}_dpi${dpi}_${screen})
+        add_test(NAME ${name} COMMAND ${target})
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
+                             ENVIRONMENT "VANTORIX_DPI=${dpi};VANTORIX_SCREEN=${screen}")
+      endforeach()
+    endforeach()
+  elseif(CMAKE_CROSSCOMPILING AND ARG_DPIS)
     foreach(dpi IN LISTS ARG_DPIS)
       add_test(NAME ${VANTORIX_TEST_PREFIX}${target}_dpi${dpi} COMMAND ${target})
       set_tests_properties(${VANTORIX_TEST_PREFIX}${target}_dpi${dpi} PROPERTIES LABELS "${ARG_LABELS}"

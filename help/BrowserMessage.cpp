@@ -5,6 +5,7 @@
 
 #include "Handles.h"
 #include "HelpMessages.h"
+#include "SystemLibrary.h"
 #include "Win32Error.h"
 
 namespace help {
@@ -13,12 +14,49 @@ namespace {
 
 constexpr wchar_t kEllipsis[] = L"…";
 
-// Message boxes use the message font of the non-client metrics.
-win32::UniqueGdi<HFONT> MessageBoxFont() {
+// Windows 10 1607's per-DPI functions, looked up so the program still starts
+// on Windows 7 and 8.1.
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+using SystemParametersInfoForDpiFunction = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
+using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
+template <class Function>
+Function User32Function(const char* name) {
+    return win32::SystemFunction<Function>(L"user32.dll", name);
+}
+
+// A per-monitor (v2) program's message box is shown at its owner's DPI;
+// elsewhere every box is at the system DPI, which the screen's DC gives.
+UINT BoxDpi(HWND owner, HDC screen) {
+    static const auto forWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    if (forWindow && owner)
+        if (const UINT dpi = forWindow(owner)) return dpi;
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+// Message boxes use the message font of the non-client metrics, at their DPI.
+win32::UniqueGdi<HFONT> MessageBoxFont(UINT dpi) {
+    static const auto forDpi = User32Function<SystemParametersInfoForDpiFunction>("SystemParametersInfoForDpi");
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
-    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+    const BOOL read = forDpi ? forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)
+                             : SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    if (!read) return nullptr;
     return win32::UniqueGdi<HFONT>(CreateFontIndirectW(&metrics.lfMessageFont));
+}
+
+int IconWidth(UINT dpi) {
+    static const auto forDpi = User32Function<GetSystemMetricsForDpiFunction>("GetSystemMetricsForDpi");
+    return forDpi ? forDpi(SM_CXICON, dpi) : GetSystemMetrics(SM_CXICON);
+}
+
+// The work area's width of the monitor where the owner's box shows: Windows
+// centres a box on its owner, and on the primary monitor without one.
+int WorkWidth(HWND owner) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &monitor)) return 1024;
+    return static_cast<int>(monitor.rcWork.right - monitor.rcWork.left);
 }
 
 int Width(HDC dc, const std::wstring& text) {
@@ -28,28 +66,35 @@ int Width(HDC dc, const std::wstring& text) {
 }
 
 // The box draws line breaks and tabs as such: in a path they would push the
-// box off the screen, so each control character shows as a replacement mark.
+// box off the screen, so each control character shows as a replacement mark,
+// as does half of a surrogate pair without its other half.
 std::wstring Printable(std::wstring text) {
-    for (wchar_t& c : text)
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) c = 0xFFFD;
+    for (size_t i = 0; i < text.size(); ++i) {
+        wchar_t& c = text[i];
+        if (IS_HIGH_SURROGATE(c) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]))
+            ++i;
+        else if (IS_HIGH_SURROGATE(c) || IS_LOW_SURROGATE(c) || c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 ||
+                 c == 0x2029)
+            c = 0xFFFD;
+    }
     return text;
 }
 
 }  // namespace
 
-int LongestMessageLine(HDC dc) {
+int LongestMessageLine(HDC dc, UINT dpi, int workWidth) {
     // Horizontal dialog units of the font, computed as documented for
     // MapDialogRect: the average width of the 52 Latin letters.
     SIZE letters{};
     GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
     const int baseUnit = (letters.cx / 26 + 1) / 2;
     // Windows since Vista makes a message box at most 278 dialog units wide
-    // before it breaks lines itself; 240 stays well inside that, and inside
-    // half the work area of a small screen.
-    constexpr int kLongestLineUnits = 240;
-    RECT workArea{0, 0, 1024, 768};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
-    return std::min(MulDiv(kLongestLineUnits, baseUnit, 4), static_cast<int>(workArea.right - workArea.left) / 2);
+    // before it breaks lines itself; 240 stays well inside that. On a small
+    // screen the line leaves the work area room for the box's icon and its
+    // margins (an icon's width each side, and 8 dialog units).
+    constexpr int kLongestLineUnits = 240, kMarginUnits = 8;
+    const int besideText = 2 * IconWidth(dpi) + MulDiv(kMarginUnits, baseUnit, 4);
+    return std::max(1, std::min(MulDiv(kLongestLineUnits, baseUnit, 4), workWidth - besideText));
 }
 
 std::wstring AsOneLine(HDC dc, const std::wstring& text, int width) {
@@ -70,15 +115,17 @@ std::wstring AsOneLine(HDC dc, const std::wstring& text, int width) {
     return text.substr(0, head) + kEllipsis + text.substr(tail);
 }
 
-std::wstring BrowserFailureMessage(const std::wstring& browserPath, const std::wstring& address, DWORD error) {
+std::wstring BrowserFailureMessage(HWND owner, const std::wstring& browserPath, const std::wstring& address,
+                                   DWORD error) {
     const std::wstring printablePath = Printable(browserPath);
     std::wstring shownPath = printablePath, pathInReason = printablePath;
     if (const win32::UniqueScreenDc screenDc{GetDC(nullptr)}) {
         const HDC screen = screenDc.get();
-        const win32::UniqueGdi<HFONT> font = MessageBoxFont();
+        const UINT dpi = BoxDpi(owner, screen);
+        const win32::UniqueGdi<HFONT> font = MessageBoxFont(dpi);
         {
             const win32::ScopedSelect select(screen, font ? font.get() : GetStockObject(DEFAULT_GUI_FONT));
-            const int line = LongestMessageLine(screen);
+            const int line = LongestMessageLine(screen, dpi, WorkWidth(owner));
             shownPath = AsOneLine(screen, printablePath, line - Width(screen, messages::kBrowserLabel));
             // The reason names the browser as its %1: shortened further, to
             // what its own words leave of the line.

@@ -71,7 +71,7 @@ void help_Click(HWND form) {
     DWORD error = 0;
     if (StartDetached(browser, BrowserCommandLine(browser, address), error)) return;
     // A missing browser is common; the program goes on after saying so.
-    const std::wstring text = BrowserFailureMessage(browser, address, error);
+    const std::wstring text = BrowserFailureMessage(form, browser, address, error);
     MessageBoxW(form, text.c_str(), win32::kProgramName, MB_OK | MB_ICONWARNING);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <oleauto.h>
 
 #include <memory>
 #include <type_traits>
@@ -34,6 +36,12 @@ struct ScreenDcDeleter {
     void operator()(HDC dc) const { ReleaseDC(nullptr, dc); }
 };
 using UniqueScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcDeleter>;
+
+// A COM string from SysAllocString, freed with SysFreeString.
+struct BstrDeleter {
+    void operator()(BSTR text) const { SysFreeString(text); }
+};
+using UniqueBstr = std::unique_ptr<std::remove_pointer_t<BSTR>, BstrDeleter>;
 
 struct KernelHandleDeleter {
     void operator()(HANDLE handle) const { CloseHandle(handle); }

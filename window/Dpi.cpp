@@ -17,6 +17,22 @@ Function User32Function(const char* name) {
 
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
+// shcore.h is not in MinGW's Windows 7 target: MDT_EFFECTIVE_DPI is 0.
+using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+constexpr int kEffectiveDpi = 0;
+
+GetDpiForWindowFunction GetDpiForWindowOrNull() {
+    static const auto function = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    return function;
+}
+
+// shcore.dll is loaded on the first ask, from the system folder, and only
+// where GetDpiForWindow is missing (Windows 8.1 and 10 before 1607).
+GetDpiForMonitorFunction GetDpiForMonitorOrNull() {
+    static const auto function = win32::SystemFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
+    return function;
+}
 
 }  // namespace
 
@@ -29,17 +45,34 @@ UINT SystemDpi() {
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
-UINT WindowDpi(HWND window) {
-    static const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
-    if (getDpiForWindow) {
-        const UINT dpi = getDpiForWindow(window);
+DpiQuery SupportedDpiQuery() {
+    if (GetDpiForWindowOrNull()) return DpiQuery::kForWindow;
+    return GetDpiForMonitorOrNull() ? DpiQuery::kForMonitor : DpiQuery::kSystem;
+}
+
+UINT WindowDpi(HWND window) { return WindowDpi(window, SupportedDpiQuery()); }
+
+UINT WindowDpi(HWND window, DpiQuery query) {
+    if (query == DpiQuery::kForWindow && GetDpiForWindowOrNull()) {
+        const UINT dpi = GetDpiForWindowOrNull()(window);
         if (dpi) return dpi;
     }
+    // Windows 8.1 reads "true/pm" as per-monitor (v1) aware but has no
+    // GetDpiForWindow, and sends no WM_DPICHANGED at creation: the effective
+    // DPI of the window's monitor is the one it is shown at.
+    if (query != DpiQuery::kSystem && GetDpiForMonitorOrNull()) {
+        UINT x = 0, y = 0;
+        const HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+        if (SUCCEEDED(GetDpiForMonitorOrNull()(monitor, kEffectiveDpi, &x, &y)) && y) return y;
+    }
     // Windows 7 and 8 read "true/pm" as system aware and show every window at
-    // the system DPI. Windows 8.1 reads it as per-monitor (v1) aware but has
-    // no GetDpiForWindow: the window is laid out at the system DPI, and
-    // WM_DPICHANGED tells of another monitor's once it moves onto one.
+    // the system DPI.
     return SystemDpi();
+}
+
+int SystemMetricAt(int metric, UINT dpi) {
+    static const auto forDpi = User32Function<GetSystemMetricsForDpiFunction>("GetSystemMetricsForDpi");
+    return forDpi ? forDpi(metric, dpi) : GetSystemMetrics(metric);
 }
 
 RECT FrameAround(RECT client, DWORD style, DWORD exStyle, UINT dpi) {

@@ -11,10 +11,23 @@ namespace window::dpi {
 // for before WM_DPICHANGED. Not declared for Windows 7 targets.
 constexpr UINT kGetDpiScaledSize = 0x02E4;
 
+// Where a window's DPI is read: the newest way this Windows has.
+enum class DpiQuery {
+    kForWindow,   // GetDpiForWindow: Windows 10 1607 on
+    kForMonitor,  // GetDpiForMonitor of shcore: Windows 8.1 on
+    kSystem,      // the system DPI: Windows 7 and 8
+};
+DpiQuery SupportedDpiQuery();
+
 // The system's dots per inch, which a window starts at where Windows knows no other.
 UINT SystemDpi();
-// The window's own dots per inch: that of its monitor for a per-monitor aware program.
+// The window's own dots per inch: that of its monitor for a per-monitor aware
+// program. The second form asks one way only, for tests of each.
 UINT WindowDpi(HWND window);
+UINT WindowDpi(HWND window, DpiQuery query);
+// A system metric (SM_CXICON) at `dpi`, where Windows has metrics per DPI
+// (Windows 10 1607 on); the system DPI's metric elsewhere.
+int SystemMetricAt(int metric, UINT dpi);
 // The window rectangle around `client` for a window of this style at `dpi`.
 RECT FrameAround(RECT client, DWORD style, DWORD exStyle, UINT dpi);
 

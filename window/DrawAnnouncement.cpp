@@ -53,14 +53,12 @@ bool RaiseNotification(HWND button, const std::wstring& text) {
     IRawElementProviderSimple* provider = nullptr;
     if (FAILED(uia.hostProvider(button, &provider)) || !provider) return false;
     const win32::UniqueCom<IRawElementProviderSimple> owned(provider);
-    const BSTR display = SysAllocString(text.c_str());
-    const BSTR activity = SysAllocString(kDrawActivity);
+    const win32::UniqueBstr display(SysAllocString(text.c_str()));
+    const win32::UniqueBstr activity(SysAllocString(kDrawActivity));
     const HRESULT result = display && activity
                                ? uia.raiseNotification(provider, kNotificationKindActionCompleted,
-                                                       kNotificationProcessingMostRecent, display, activity)
+                                                       kNotificationProcessingMostRecent, display.get(), activity.get())
                                : E_OUTOFMEMORY;
-    SysFreeString(display);
-    SysFreeString(activity);
     return SUCCEEDED(result);
 }
 

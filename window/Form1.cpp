@@ -233,10 +233,15 @@ void Form1::PlaceControls() {
 }
 
 void Form1::SetIcons() {
-    // The class's icons, which outlive the window: the form lets go of its
-    // class only after its window is gone.
-    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(formClass_->BigIcon()));
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(formClass_->SmallIcon()));
+    // The class's icons where they fit dpi_ (they outlive the window: the form
+    // lets go of its class only after its window is gone), else the window's
+    // own. The ones shown before are freed only once the window has the new.
+    ProgramIcons icons = formClass_->IconsFor(dpi_);
+    const HICON big = icons.big ? icons.big.get() : formClass_->BigIcon();
+    const HICON small = icons.small ? icons.small.get() : formClass_->SmallIcon();
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    windowIcons_ = std::move(icons);
 }
 
 void Form1::CreateControls() {
@@ -425,6 +430,7 @@ void Form1::OnDpiChanged(UINT dpi, const RECT& suggested) {
     // suggested frame at it to move to.
     dpi_ = dpi;
     ScaleResources();
+    SetIcons();
     PlaceControls();
     SizeFrame({suggested.left, suggested.top});
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);

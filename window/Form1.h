@@ -77,6 +77,7 @@ private:
     HINSTANCE instance_;
     draw::RandomSource& source_;
     std::shared_ptr<const FormClass> formClass_;  // the class and its icons, held until the window is gone
+    ProgramIcons windowIcons_;                    // the window's own at dpi_, where the class's differ in size
     HWND hwnd_ = nullptr;
     HWND command1_ = nullptr;
     std::array<HWND, layout::kRedFieldCount> label1_{};

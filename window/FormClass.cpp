@@ -1,5 +1,6 @@
 #include "FormClass.h"
 
+#include "Dpi.h"
 #include "Form1.h"
 #include "ResourceIds.h"
 #include "Win32Error.h"
@@ -8,11 +9,10 @@ namespace window {
 
 namespace {
 
-// The program icon scaled once from its one image to the size that the metric
-// gives. Not shared: the shared-icon cache hands out the first size it loaded,
-// whatever size is asked for (LoadImage, LR_SHARED).
-win32::UniqueIcon LoadProgramIcon(HINSTANCE instance, int sizeMetric) {
-    const int size = GetSystemMetrics(sizeMetric);
+// The program icon scaled once from its one image to `size`. Not shared: the
+// shared-icon cache hands out the first size it loaded, whatever size is asked
+// for (LoadImage, LR_SHARED).
+win32::UniqueIcon LoadProgramIcon(HINSTANCE instance, int size) {
     win32::UniqueIcon icon(
         static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_VANTORIX), IMAGE_ICON, size, size, 0)));
     if (!icon) win32::ThrowLastError("LoadImage(icon)");
@@ -32,8 +32,8 @@ std::shared_ptr<const FormClass> FormClass::Acquire(HINSTANCE instance, WNDPROC 
 
 FormClass::FormClass(HINSTANCE instance, WNDPROC procedure)
     : instance_(instance),
-      bigIcon_(LoadProgramIcon(instance, SM_CXICON)),
-      smallIcon_(LoadProgramIcon(instance, SM_CXSMICON)) {
+      bigIcon_(LoadProgramIcon(instance, GetSystemMetrics(SM_CXICON))),
+      smallIcon_(LoadProgramIcon(instance, GetSystemMetrics(SM_CXSMICON))) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
@@ -46,6 +46,14 @@ FormClass::FormClass(HINSTANCE instance, WNDPROC procedure)
     // Left over only where an earlier class outlived its forms (see below);
     // this object's icons then go to its forms' windows alone.
     if (!registered_ && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) win32::ThrowLastError("RegisterClassEx");
+}
+
+ProgramIcons FormClass::IconsFor(UINT dpi) const {
+    // The title bar and the taskbar take the icons at their window's DPI
+    // (GetSystemMetricsForDpi); the class's are at the system DPI's.
+    const int big = dpi::SystemMetricAt(SM_CXICON, dpi), small = dpi::SystemMetricAt(SM_CXSMICON, dpi);
+    if (big == GetSystemMetrics(SM_CXICON) && small == GetSystemMetrics(SM_CXSMICON)) return {};
+    return {LoadProgramIcon(instance_, big), LoadProgramIcon(instance_, small)};
 }
 
 FormClass::~FormClass() {

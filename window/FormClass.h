@@ -8,6 +8,11 @@
 
 namespace window {
 
+// The program icon at the two sizes the title bar and the taskbar take.
+struct ProgramIcons {
+    win32::UniqueIcon big, small;
+};
+
 // The window class of Form1 with the program icon at the two sizes the system
 // shows, registered while any Form1 holds it. The class is unregistered before
 // its icons are destroyed, so no class or window ever shows a destroyed icon.
@@ -23,6 +28,9 @@ public:
 
     HICON BigIcon() const { return bigIcon_.get(); }
     HICON SmallIcon() const { return smallIcon_.get(); }
+    // Icons for a window of the class at `dpi`, made from the one image at
+    // that DPI's sizes; none where the class's own have those sizes.
+    ProgramIcons IconsFor(UINT dpi) const;
 
 private:
     HINSTANCE instance_;

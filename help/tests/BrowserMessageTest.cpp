@@ -39,7 +39,7 @@ TEST(BrowserMessage, PathAsOneLineKeepsBothEndsAtEveryWidth) {
     }
     // A usual browser path fits whole.
     EXPECT_LE(font.Width(L"浏览器：C:\\Program Files (x86)\\Internet Explorer\\IEXPLORE.EXE"),
-              help::LongestMessageLine(font.dc));
+              help::LongestMessageLine(font.dc, USER_DEFAULT_SCREEN_DPI, 1024));
 }
 
 }  // namespace

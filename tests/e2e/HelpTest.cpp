@@ -332,7 +332,8 @@ TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
         }
         EXPECT_EQ(lines[3], std::wstring(L"网址：") + help::HelpPageAddress) << c.name;
         // Its own budget, on every platform: the reason's line, %1 and all.
-        EXPECT_LE(font.Width(lines.back()), help::LongestMessageLine(font.dc)) << c.name << ": the reason's line";
+        EXPECT_LE(font.Width(lines.back()), help::LongestMessageLine(font.dc, font.Dpi(), font.WorkWidth()))
+            << c.name << ": the reason's line";
 
         app.Type({VK_RETURN});
         ASSERT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32770") == nullptr; }));

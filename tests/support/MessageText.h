@@ -24,6 +24,13 @@ struct MessageFontDc {
         SelectObject(dc, old);
         ReleaseDC(nullptr, dc);
     }
+    UINT Dpi() const { return static_cast<UINT>(GetDeviceCaps(dc, LOGPIXELSY)); }
+    // The primary monitor's, where a box without another owner shows.
+    int WorkWidth() const {
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        return work.right - work.left;
+    }
     int Width(const std::wstring& text) const {
         SIZE size{};
         GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);

@@ -50,10 +50,12 @@ vantorix_wine_dpi_template() {
   echo "$template"
 }
 
-# Starts Xvfb on a free display; sets DISPLAY and VANTORIX_XVFB_PID.
+# Starts Xvfb on a free display, VANTORIX_SCREEN (WIDTHxHEIGHT) in size or
+# 1024x768; sets DISPLAY and VANTORIX_XVFB_PID.
 vantorix_start_xvfb() {
-  local dir=$1
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+  local dir=$1 screen=${VANTORIX_SCREEN:-1024x768}
+  case "$screen" in [0-9]*x[0-9]*) ;; *) echo "VANTORIX_SCREEN must be WIDTHxHEIGHT: '$screen'" >&2; return 1 ;; esac
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
   VANTORIX_XVFB_PID=$!
   local i
   for i in $(seq 100); do

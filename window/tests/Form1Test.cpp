@@ -616,6 +616,53 @@ TEST_F(Form1, IconsAtTheSystemSizesLiveAsLongAsAnyWindowShowsThem) {
     EXPECT_TRUE(IconSize(WindowIcon(later.hwnd(), ICON_BIG)) == big);
 }
 
+// The title bar and the taskbar take the icons at the window's DPI
+// (GetSystemMetricsForDpi, Windows 10 1607 on): 32 and 16 pixels at 96 dpi,
+// scaled with it. Each change makes them again and frees the replaced ones.
+TEST_F(Form1, IconsFollowTheWindowsDpi) {
+    const bool metricsPerDpi = GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi") != nullptr;
+    struct Sizes {
+        UINT dpi;
+        int big, small;
+    };
+    constexpr Sizes kSizes[] = {{144, 48, 24}, {192, 64, 32}, {96, 32, 16}, {192, 64, 32}, {144, 48, 24}};
+    ScriptedSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    form.Load();
+    EXPECT_TRUE(IconSize(WindowIcon(form.hwnd(), ICON_BIG)) == (SIZE{32, 32})) << "at the start, 96 dpi";
+    const auto shown = [&] {
+        return std::pair(WindowIcon(form.hwnd(), ICON_BIG), WindowIcon(form.hwnd(), ICON_SMALL));
+    };
+    const auto classIcons = std::pair(ClassIcon(form.hwnd(), GCLP_HICON), ClassIcon(form.hwnd(), GCLP_HICONSM));
+    for (const Sizes& sizes : kSizes) {
+        const auto before = shown();
+        ChangeDpi(form.hwnd(), sizes.dpi);
+        const int big = metricsPerDpi ? sizes.big : GetSystemMetrics(SM_CXICON);
+        const int small = metricsPerDpi ? sizes.small : GetSystemMetrics(SM_CXSMICON);
+        const auto after = shown();
+        EXPECT_TRUE(IconSize(after.first) == (SIZE{big, big})) << sizes.dpi << " dpi: " << IconSize(after.first).cx;
+        EXPECT_TRUE(IconSize(after.second) == (SIZE{small, small})) << sizes.dpi << " dpi";
+        // A replaced icon of the window's own is gone; the class's stay.
+        for (const HICON old : {before.first, before.second}) {
+            if (old != classIcons.first && old != classIcons.second && old != after.first && old != after.second) {
+                EXPECT_TRUE(IconSize(old) == (SIZE{0, 0})) << sizes.dpi << " dpi: a replaced icon was not freed";
+            }
+        }
+    }
+    // Icons are no GDI objects: each replaced one is looked at as it goes.
+    for (int round = 0; round < 40; ++round) {
+        const auto before = shown();
+        ChangeDpi(form.hwnd(), round % 3 == 0 ? 96 : round % 3 == 1 ? 144 : 192);
+        const auto after = shown();
+        for (const HICON old : {before.first, before.second}) {
+            if (old != classIcons.first && old != classIcons.second && old != after.first && old != after.second) {
+                ASSERT_TRUE(IconSize(old) == (SIZE{0, 0})) << "change " << round << ": an icon leaked";
+            }
+        }
+    }
+    EXPECT_TRUE(IconSize(ClassIcon(form.hwnd(), GCLP_HICON)) == (SIZE{32, 32})) << "the class keeps its own";
+}
+
 // The manifest linked into this test program, as into Vantorix.exe, asks for
 // version 6 of the common controls. Under Wine that file keeps a 5.81 version
 // block, so the version is told by the side-by-side assembly's folder. A lookup
