@@ -5,9 +5,11 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Com.h"
+#include "DrawResult.h"
 #include "FormClass.h"
 #include "Handles.h"
 #include "Layout.h"
@@ -86,6 +88,7 @@ private:
     win32::UniqueGdi<HBRUSH> backgroundBrush_;    // paints the picture behind each field's text
     win32::UniqueGdi<HFONT> fieldFont_;           // 12 points at dpi_
     win32::UniqueMenu hiddenMenu_;                // never attached: its menu `about` is used as a pop-up only
+    std::optional<draw::DrawResult> shown_;       // the draw in the fields, none before the first
     std::exception_ptr failure_;
 };
 
