@@ -6,16 +6,16 @@
 #include <utility>
 
 #include "Com.h"
+#include "CommonControls.h"
+#include "DrawTexts.h"
 #include "Layout.h"
 #include "SystemLibrary.h"
-#include "Texts.h"
 
 namespace window {
 
 namespace {
 
-constexpr wchar_t kBaseProcedureProperty[] = L"Vantorix.BaseWindowProc";
-constexpr wchar_t kApartmentProperty[] = L"Vantorix.ComApartment";
+constexpr UINT_PTR kAccessibleSubclassId = 1;
 
 using CreateStdAccessibleObjectFunction = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
 using LresultFromObjectFunction = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
@@ -34,12 +34,6 @@ const Oleacc& OleaccFunctions() {
                       win32::LookUp<LresultFromObjectFunction>(module, "LresultFromObject")};
     }();
     return oleacc;
-}
-
-std::wstring TextOf(HWND control) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
@@ -74,12 +68,28 @@ RECT BallsOnScreen(HWND form) {
 
 bool IsDrawButton(HWND control) { return GetDlgCtrlID(control) == layout::kCommand1Id; }
 
+// "红球 1：05" for Label1(0) while it shows 05, "蓝球" for Label2 before a
+// draw; false for a control that keeps the system's name.
+bool FieldName(HWND control, const std::optional<draw::DrawResult>& shown, std::wstring& name) {
+    const int id = GetDlgCtrlID(control);
+    if (id >= layout::kLabel1FirstId && id < layout::kLabel1FirstId + layout::kRedFieldCount) {
+        name = draw::RedFieldName(id - layout::kLabel1FirstId, shown);
+        return true;
+    }
+    if (id == layout::kLabel2Id) {
+        name = draw::BlueFieldName(shown);
+        return true;
+    }
+    return false;
+}
+
 // The system's accessible object for a control, with the name, description
 // and location that the window gives it instead; everything else as it was.
 class AccessibleControl final : public IAccessible, public IOleWindow {
 public:
-    AccessibleControl(HWND control, win32::UniqueCom<IAccessible> standard)
-        : control_(control), standard_(std::move(standard)) {}
+    AccessibleControl(HWND control, const std::optional<draw::DrawResult>& shown,
+                      win32::UniqueCom<IAccessible> standard)
+        : control_(control), shown_(shown), standard_(std::move(standard)) {}
     AccessibleControl(const AccessibleControl&) = delete;
     AccessibleControl& operator=(const AccessibleControl&) = delete;
 
@@ -124,16 +134,14 @@ public:
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         return Guarded([&] {
             std::wstring fieldName;
-            if (IsSelf(child) && AccessibleFieldName(control_, fieldName)) return CopyOut(fieldName, name);
+            if (IsSelf(child) && FieldName(control_, shown_, fieldName)) return CopyOut(fieldName, name);
             return standard_->get_accName(child, name);
         });
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
         return Guarded([&] {
-            if (IsSelf(child) && IsDrawButton(control_)) {
-                const std::wstring draw = SpokenDraw(GetParent(control_));
-                if (!draw.empty()) return CopyOut(draw, description);
-            }
+            if (IsSelf(child) && IsDrawButton(control_) && shown_)
+                return CopyOut(draw::SpokenDraw(*shown_), description);
             return standard_->get_accDescription(child, description);
         });
     }
@@ -213,16 +221,16 @@ private:
     ~AccessibleControl() = default;  // Release alone ends it
 
     HWND control_;
+    const std::optional<draw::DrawResult>& shown_;  // the window's, which outlives its controls
     win32::UniqueCom<IAccessible> standard_;
     ULONG references_ = 1;
 };
 
 // A native accessible object for the control, or 0 to let the system give
 // its own (how WM_GETOBJECT is answered by an Active Accessibility server).
-LRESULT AccessibleObjectFor(HWND control, WPARAM flags) noexcept {
+LRESULT AccessibleObjectFor(HWND control, const AccessibleWindow& window, WPARAM flags) noexcept {
     // LresultFromObject marshals the object: the thread must be in COM.
-    auto* apartment = static_cast<win32::ComApartment*>(GetPropW(control, kApartmentProperty));
-    if (!apartment || !apartment->Enter()) return 0;
+    if (!window.apartment.Enter()) return 0;
     const Oleacc& oleacc = OleaccFunctions();
     if (!oleacc.createStandard || !oleacc.lresultFromObject) return 0;
     IAccessible* standard = nullptr;
@@ -230,7 +238,7 @@ LRESULT AccessibleObjectFor(HWND control, WPARAM flags) noexcept {
             oleacc.createStandard(control, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&standard))))
         return 0;
     win32::UniqueCom<IAccessible> owned(standard);
-    auto* accessible = new (std::nothrow) AccessibleControl(control, std::move(owned));
+    auto* accessible = new (std::nothrow) AccessibleControl(control, window.shown, std::move(owned));
     if (!accessible) return 0;
     // LresultFromObject takes its own reference, or gives a negative error.
     const LRESULT result =
@@ -239,53 +247,23 @@ LRESULT AccessibleObjectFor(HWND control, WPARAM flags) noexcept {
     return result > 0 ? result : 0;
 }
 
-LRESULT CALLBACK AccessibleControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto base = reinterpret_cast<WNDPROC>(GetPropW(control, kBaseProcedureProperty));
+LRESULT CALLBACK AccessibleControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR accessibleWindow) {
+    const auto& window = *reinterpret_cast<const AccessibleWindow*>(accessibleWindow);
     // The object id comes as a 32-bit value in lParam.
     if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
-        if (const LRESULT object = AccessibleObjectFor(control, wParam)) return object;
+        if (const LRESULT object = AccessibleObjectFor(control, window, wParam)) return object;
     }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
-        RemovePropW(control, kBaseProcedureProperty);
-        RemovePropW(control, kApartmentProperty);
-    }
-    return CallWindowProcW(base, control, message, wParam, lParam);
+    // A subclass is removed before its window is gone (SetWindowSubclass's documentation).
+    if (message == WM_NCDESTROY) RemoveControlSubclass(control, &AccessibleControlProc, kAccessibleSubclassId);
+    return DefaultSubclassProc(control, message, wParam, lParam);
 }
 
 }  // namespace
 
-void AnswerAccessibilityClients(HWND control, win32::ComApartment& apartment) {
-    const LONG_PTR base = GetWindowLongPtrW(control, GWLP_WNDPROC);
-    if (!SetPropW(control, kApartmentProperty, &apartment) ||
-        !SetPropW(control, kBaseProcedureProperty, reinterpret_cast<HANDLE>(base)))
-        return;  // left as the system has it
-    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AccessibleControlProc));
-}
-
-bool AccessibleFieldName(HWND control, std::wstring& name) {
-    const int id = GetDlgCtrlID(control);
-    const std::wstring text = TextOf(control);
-    const std::wstring number = text.empty() ? L"" : texts::kBallNumberSeparator + text;
-    if (id >= layout::kLabel1FirstId && id < layout::kLabel1FirstId + layout::kRedFieldCount) {
-        const wchar_t position[] = {L' ', static_cast<wchar_t>(L'1' + (id - layout::kLabel1FirstId)), L'\0'};  // 1 to 6
-        name = texts::kRedBall + (position + number);
-        return true;
-    }
-    if (id == layout::kLabel2Id) {
-        name = texts::kBlueBall + number;
-        return true;
-    }
-    return false;
-}
-
-std::wstring SpokenDraw(HWND form) {
-    const std::wstring blue = TextOf(GetDlgItem(form, layout::kLabel2Id));
-    if (blue.empty()) return {};
-    std::wstring spoken = texts::kRedBall;
-    for (int k = 0; k < layout::kRedFieldCount; ++k)
-        spoken += L" " + TextOf(GetDlgItem(form, layout::kLabel1FirstId + k));
-    return spoken + texts::kSpokenBlueSeparator + texts::kBlueBall + L" " + blue;
+void AnswerAccessibilityClients(HWND control, const AccessibleWindow& window) {
+    // Where it cannot be subclassed, the control is left as the system has it.
+    SubclassControl(control, &AccessibleControlProc, kAccessibleSubclassId, reinterpret_cast<DWORD_PTR>(&window));
 }
 
 }  // namespace window

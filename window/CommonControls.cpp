@@ -30,6 +30,27 @@ InitCommonControlsExFunction CachedInitCommonControlsEx() {
     return initialise;
 }
 
+struct SubclassFunctions {
+    decltype(&SetWindowSubclass) subclass = nullptr;
+    decltype(&DefSubclassProc) defaultProcedure = nullptr;
+    decltype(&RemoveWindowSubclass) remove = nullptr;
+};
+
+// Exported by name from version 6 on every Windows the program starts on
+// (SetWindowSubclass's documentation); looked up once, like InitCommonControlsEx.
+const SubclassFunctions& CachedSubclassFunctions() {
+    static const SubclassFunctions functions = [] {
+        const HMODULE module = CommonControlsModule();
+        SubclassFunctions found;
+        found.subclass = win32::LookUp<decltype(&SetWindowSubclass)>(module, "SetWindowSubclass");
+        found.defaultProcedure = win32::LookUp<decltype(&DefSubclassProc)>(module, "DefSubclassProc");
+        found.remove = win32::LookUp<decltype(&RemoveWindowSubclass)>(module, "RemoveWindowSubclass");
+        if (!found.subclass || !found.defaultProcedure || !found.remove) found = {};
+        return found;
+    }();
+    return functions;
+}
+
 }  // namespace
 
 HMODULE CommonControlsModule() {
@@ -45,6 +66,24 @@ void InitCommonControlsDefault() {
     request.dwSize = sizeof request;  // 8
     request.dwICC = 0;
     initialise(&request);
+}
+
+}  // namespace window
+
+namespace window {
+
+bool SubclassControl(HWND control, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
+    const SubclassFunctions& functions = CachedSubclassFunctions();
+    return functions.subclass && functions.subclass(control, procedure, id, data);
+}
+
+LRESULT DefaultSubclassProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Only a subclass that SubclassControl installed calls this: the routine exists.
+    return CachedSubclassFunctions().defaultProcedure(control, message, wParam, lParam);
+}
+
+void RemoveControlSubclass(HWND control, SUBCLASSPROC procedure, UINT_PTR id) {
+    if (const auto remove = CachedSubclassFunctions().remove) remove(control, procedure, id);
 }
 
 }  // namespace window

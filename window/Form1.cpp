@@ -12,6 +12,7 @@
 #include "Dpi.h"
 #include "DrawAnnouncement.h"
 #include "DrawRound.h"
+#include "DrawTexts.h"
 #include "FailureReport.h"
 #include "FormClass.h"
 #include "Help.h"
@@ -118,7 +119,8 @@ void Form1::Command1_Click() {
     const draw::DrawResult result = draw::DrawRound(source_);
     for (int i = 0; i < draw::kRedCount; ++i) SetCaption(Label1(result.ranks[i]), result.redTexts[i]);
     SetCaption(label2_, result.blueText);
-    AnnounceDraw(command1_, SpokenDraw(hwnd_));
+    shown_ = result;
+    AnnounceDraw(command1_, draw::SpokenDraw(result));
     if (result.isJackpot) MessageBoxW(hwnd_, texts::kJackpotText, texts::kJackpotTitle, kJackpotStyle);
 }
 
@@ -257,7 +259,7 @@ void Form1::CreateControls() {
     // The tab order is the z-order: Command1 first, then Label1(0..5), Label2.
     HWND tabOrder[] = {command1_, label1_[0], label1_[1], label1_[2], label1_[3], label1_[4], label1_[5], label2_};
     for (HWND control : tabOrder) {
-        AnswerAccessibilityClients(control, apartment_);
+        AnswerAccessibilityClients(control, accessible_);
         SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         if (control != command1_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fieldFont_.get()), FALSE);
     }

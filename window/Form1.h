@@ -5,9 +5,12 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "AccessibleControls.h"
 #include "Com.h"
+#include "DrawResult.h"
 #include "FormClass.h"
 #include "Handles.h"
 #include "Layout.h"
@@ -82,12 +85,14 @@ private:
     HWND command1_ = nullptr;
     std::array<HWND, layout::kRedFieldCount> label1_{};
     HWND label2_ = nullptr;
-    UINT dpi_ = layout::kDesignDpi;               // the window's dots per inch
-    win32::UniqueGdi<HBITMAP> background_;        // the picture as designed, for 96 dpi
-    win32::UniqueGdi<HBITMAP> scaledBackground_;  // the picture at dpi_ when that is not 96
-    win32::UniqueGdi<HBRUSH> backgroundBrush_;    // paints the picture behind each field's text
-    win32::UniqueGdi<HFONT> fieldFont_;           // 12 points at dpi_
-    win32::UniqueMenu hiddenMenu_;                // never attached: its menu `about` is used as a pop-up only
+    UINT dpi_ = layout::kDesignDpi;                    // the window's dots per inch
+    win32::UniqueGdi<HBITMAP> background_;             // the picture as designed, for 96 dpi
+    win32::UniqueGdi<HBITMAP> scaledBackground_;       // the picture at dpi_ when that is not 96
+    win32::UniqueGdi<HBRUSH> backgroundBrush_;         // paints the picture behind each field's text
+    win32::UniqueGdi<HFONT> fieldFont_;                // 12 points at dpi_
+    win32::UniqueMenu hiddenMenu_;                     // never attached: its menu `about` is used as a pop-up only
+    std::optional<draw::DrawResult> shown_;            // the draw in the fields, none before the first
+    AccessibleWindow accessible_{shown_, apartment_};  // what the controls' accessible objects read
     std::exception_ptr failure_;
 };
 

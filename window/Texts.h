@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's own texts: what its window, menu and message boxes show, what
-// screen readers say of the fields and of a draw, and the fields' font.
+// The program's own texts: what its window, menu and message boxes show, and
+// the fields' font. The words for a draw are draw/DrawTexts'.
 namespace window::texts {
 
 constexpr wchar_t kCaption[] = L"Vantorix";
@@ -14,13 +14,6 @@ constexpr wchar_t kFieldFont[] = L"宋体";
 
 constexpr wchar_t kJackpotTitle[] = L"恭喜";
 constexpr wchar_t kJackpotText[] = L"恭喜你中了3.6亿元，可惜你没在合适的时候买，悲剧了。";
-
-// What screen readers say: which ball a field is ("红球 1：05", "蓝球：11"),
-// and a whole draw ("红球 01 05 09 17 25 33，蓝球 06").
-constexpr wchar_t kRedBall[] = L"红球";
-constexpr wchar_t kBlueBall[] = L"蓝球";
-constexpr wchar_t kBallNumberSeparator[] = L"：";
-constexpr wchar_t kSpokenBlueSeparator[] = L"，";
 
 constexpr wchar_t kFailureIntro[] = L"Vantorix 遇到无法处理的错误，即将关闭。";
 
