@@ -48,6 +48,12 @@ struct KernelHandleDeleter {
 };
 using UniqueHandle = std::unique_ptr<void, KernelHandleDeleter>;
 
+// Memory from GlobalAlloc, freed with GlobalFree unless handed on (the clipboard takes it).
+struct GlobalMemoryDeleter {
+    void operator()(HGLOBAL memory) const { GlobalFree(memory); }
+};
+using UniqueGlobal = std::unique_ptr<void, GlobalMemoryDeleter>;
+
 // Selects an object into a DC and puts the previous one back on scope exit.
 class ScopedSelect {
 public:

@@ -9,6 +9,7 @@
 
 #include "AccessibleControls.h"
 #include "CommonControls.h"
+#include "CopyKeys.h"
 #include "Dpi.h"
 #include "DrawAnnouncement.h"
 #include "DrawRound.h"
@@ -255,6 +256,8 @@ void Form1::CreateControls() {
     for (int index = layout::kRedFieldCount - 1; index >= 0; --index)
         label1_[index] = CreateChild(hwnd_, L"STATIC", texts::kLabel1Initial, kFieldStyle,
                                      layout::PxAt(layout::kLabel1[index], dpi), layout::kLabel1FirstId + index);
+
+    CopyDrawOnKeys(command1_, shown_);
 
     // The tab order is the z-order: Command1 first, then Label1(0..5), Label2.
     HWND tabOrder[] = {command1_, label1_[0], label1_[1], label1_[2], label1_[3], label1_[4], label1_[5], label2_};
