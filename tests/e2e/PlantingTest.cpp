@@ -144,7 +144,9 @@ TEST(Planting, NoDllBesideTheProgramIsLoadedButThoseAMinimalWindowLoadsToo) {
         const auto shown = RunMinimalWindow(minimal.program());
         // A planted DLL refuses to load: where Wine's own DLLs import it, the
         // process ends before it shows a window.
-        if (!planted.platformLoadsIt) EXPECT_TRUE(shown);
+        if (!planted.platformLoadsIt) {
+            EXPECT_TRUE(shown);
+        }
         // An exception that the platform no longer needs is taken off the list.
         EXPECT_EQ(minimal.PlantedWasLoaded(), planted.platformLoadsIt) << "by the minimal window";
         if (planted.platformLoadsIt) continue;
