@@ -39,4 +39,9 @@ std::wstring BlueFieldName(const std::optional<DrawResult>& shown) {
     return name;
 }
 
+std::wstring DrawButtonName(const std::wstring& caption, const std::optional<DrawResult>& shown) {
+    if (!shown) return caption;
+    return std::wstring(caption).append(kBallNumberSeparator).append(SpokenDraw(*shown));
+}
+
 }  // namespace draw

@@ -21,4 +21,8 @@ std::wstring RedFieldName(int slot, const std::optional<DrawResult>& shown);
 // "蓝球：11", or "蓝球" before a draw.
 std::wstring BlueFieldName(const std::optional<DrawResult>& shown);
 
+// The draw button's name: its caption, "开奖", before a draw; then
+// "开奖：红球 01 05 09 17 25 33，蓝球 06", what it did and what it drew.
+std::wstring DrawButtonName(const std::wstring& caption, const std::optional<DrawResult>& shown);
+
 }  // namespace draw

@@ -8,6 +8,7 @@
 #include "Com.h"
 #include "CommonControls.h"
 #include "DrawTexts.h"
+#include "Handles.h"
 #include "Layout.h"
 #include "SystemLibrary.h"
 
@@ -130,19 +131,13 @@ public:
         return E_NOTIMPL;
     }
 
-    // IAccessible: the three changed properties.
+    // IAccessible: the two changed properties.
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         return Guarded([&] {
             std::wstring fieldName;
             if (IsSelf(child) && FieldName(control_, shown_, fieldName)) return CopyOut(fieldName, name);
+            if (IsSelf(child) && IsDrawButton(control_) && shown_) return DrawButtonName(child, name);
             return standard_->get_accName(child, name);
-        });
-    }
-    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
-        return Guarded([&] {
-            if (IsSelf(child) && IsDrawButton(control_) && shown_)
-                return CopyOut(draw::SpokenDraw(*shown_), description);
-            return standard_->get_accDescription(child, description);
         });
     }
     HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override {
@@ -173,6 +168,9 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
         return standard_->get_accState(child, state);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
+        return standard_->get_accDescription(child, description);
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
         return standard_->get_accHelp(child, help);
@@ -219,6 +217,16 @@ public:
 
 private:
     ~AccessibleControl() = default;  // Release alone ends it
+
+    // The caption as the system names it, then the draw it made: the name
+    // whose change announces each draw, and what a reader says on focus.
+    HRESULT DrawButtonName(VARIANT child, BSTR* name) {
+        HRESULT result = standard_->get_accName(child, name);
+        if (FAILED(result) || !name) return result;
+        const win32::UniqueBstr caption(*name);
+        *name = nullptr;
+        return CopyOut(draw::DrawButtonName(caption ? caption.get() : L"", shown_), name);
+    }
 
     HWND control_;
     const std::optional<draw::DrawResult>& shown_;  // the window's, which outlives its controls

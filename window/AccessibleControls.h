@@ -21,7 +21,7 @@ struct AccessibleWindow {
 // From now on the control answers WM_GETOBJECT with the system's accessible
 // object, changed where the window knows better: a field's name says which
 // ball it is and the number the shown draw puts in it, and the draw button
-// lies over the balls and is described by the draw shown. Each answer reads
+// lies over the balls and is named by its caption and the draw shown. Each answer reads
 // `window` afresh, so none goes stale; it must outlive the control. The first
 // answer enters the window's COM apartment.
 void AnswerAccessibilityClients(HWND control, const AccessibleWindow& window);

@@ -13,7 +13,6 @@
 #include "Dpi.h"
 #include "DrawAnnouncement.h"
 #include "DrawRound.h"
-#include "DrawTexts.h"
 #include "FailureReport.h"
 #include "FormClass.h"
 #include "Help.h"
@@ -121,7 +120,7 @@ void Form1::Command1_Click() {
     for (int i = 0; i < draw::kRedCount; ++i) SetCaption(Label1(result.ranks[i]), result.redTexts[i]);
     SetCaption(label2_, result.blueText);
     shown_ = result;
-    AnnounceDraw(command1_, draw::SpokenDraw(result));
+    AnnounceDraw(command1_);
     if (result.isJackpot) MessageBoxW(hwnd_, texts::kJackpotText, texts::kJackpotTitle, kJackpotStyle);
 }
 

@@ -27,6 +27,11 @@ TEST(DrawTexts, SpokenDrawHasTheRedsAsShownThenTheBlue) {
     EXPECT_EQ(draw::SpokenDraw(draw::DrawRound(source)), L"红球 28 29 30 31 32 33，蓝球 16");
 }
 
+TEST(DrawTexts, DrawButtonNameIsItsCaptionThenTheDraw) {
+    EXPECT_EQ(draw::DrawButtonName(L"开奖", std::nullopt), L"开奖");
+    EXPECT_EQ(draw::DrawButtonName(L"开奖", ExampleDraw()), L"开奖：红球 01 05 09 17 25 33，蓝球 06");
+}
+
 TEST(DrawTexts, FieldNamesSayWhichBallAndItsNumber) {
     const std::optional<draw::DrawResult> drawn = ExampleDraw();
     const std::optional<draw::DrawResult> none;

@@ -69,31 +69,30 @@ TEST_F(Accessibility, FieldsSayWhichBallAndTheButtonLiesOverThem) {
 TEST_F(Accessibility, EachDrawIsAnnouncedOnce) {
     App app;
     HWND button = app.Control(kCommand1Id);
-    EXPECT_EQ(AskAccessible(button).description, L"") << "nothing to tell before the first draw";
-    const testing_support::DescriptionChanges announcements(button, app.processId());
-    ASSERT_TRUE(announcements.hooked());
-    const bool byUiAutomation = testing_support::DrawsAreNotified();
+    EXPECT_EQ(AskAccessible(button).name, L"开奖") << "nothing to tell before the first draw";
+    const testing_support::ObjectEvents events(button, app.processId());
+    ASSERT_TRUE(events.hooked());
 
-    // The fifth draw is the marker: events come in order, so once its
-    // announcement has come, no late one for an earlier draw can follow.
+    // Each draw's name change is waited for; the last is the marker: events
+    // come in the order the window's thread raised them, so once it has
+    // come, nothing an earlier draw raised is still on the way.
     constexpr int kDraws = 5;
     std::wstring previous;
     for (int draw = 1; draw <= kDraws; ++draw) {
         app.PressKey(VK_RETURN);
         ASSERT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty() && app.FieldsText() != previous; }));
         previous = app.FieldsText();
-        std::wstring spoken = L"红球";
+        std::wstring spoken = L"开奖：红球";
         for (const std::wstring& red : app.RedTexts()) spoken += L" " + red;
         spoken += L"，蓝球 " + app.BlueText();
-        EXPECT_EQ(AskAccessible(button).description, spoken) << "draw " << draw;
-        if (!byUiAutomation) {
-            EXPECT_TRUE(e2e::WaitFor([&] { return announcements.count() >= draw; })) << "draw " << draw;
-        }
+        const auto facts = AskAccessible(button);
+        EXPECT_EQ(facts.name, spoken) << "draw " << draw;
+        EXPECT_EQ(facts.description, L"") << "a reader would say the draw twice on focus";
+        EXPECT_TRUE(e2e::WaitFor([&] { return events.count(EVENT_OBJECT_NAMECHANGE) >= draw; })) << "draw " << draw;
     }
-    // With a UI Automation client listening on Windows 10 1709 on, the
-    // notification is the one announcement, which this Active Accessibility
-    // client cannot hear.
-    EXPECT_EQ(announcements.count(), byUiAutomation ? 0 : kDraws);
+    EXPECT_EQ(events.count(EVENT_OBJECT_NAMECHANGE), kDraws);
+    EXPECT_EQ(events.count(EVENT_OBJECT_DESCRIPTIONCHANGE), 0);
+    EXPECT_EQ(events.count(testing_support::kLiveRegionChanged), 0);
 }
 
 }  // namespace

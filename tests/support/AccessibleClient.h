@@ -5,7 +5,9 @@
 #include <oleacc.h>
 #include <oleauto.h>
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include "Com.h"
 
@@ -48,52 +50,43 @@ inline AccessibleFacts AskAccessible(HWND window) {
     return facts;
 }
 
-// Windows 10 1709 and later announce a draw by a UI Automation notification
-// while a UI Automation client listens (UiaClientsAreListening, which asks
-// the whole session), which only such a client hears; otherwise, and on Wine
-// 8, by the draw button's description change, which an Active Accessibility
-// hook sees.
-inline bool DrawsAreNotified() {
-    wchar_t system[MAX_PATH] = {};
-    GetSystemDirectoryW(system, MAX_PATH);
-    HMODULE uia = LoadLibraryW((std::wstring(system) + L"\\UIAutomationCore.dll").c_str());
-    using Listening = BOOL(WINAPI*)();
-    const auto listening =
-        uia ? reinterpret_cast<Listening>(reinterpret_cast<void*>(GetProcAddress(uia, "UiaClientsAreListening")))
-            : nullptr;
-    const bool notified = uia && GetProcAddress(uia, "UiaRaiseNotificationEvent") && listening && listening();
-    if (uia) FreeLibrary(uia);
-    return notified;
-}
+// EVENT_OBJECT_LIVEREGIONCHANGED of Windows 8 (WinUser.h), which a Windows 7
+// target hides; readers speak a live region's name on it.
+constexpr DWORD kLiveRegionChanged = 0x8019;
 
-// Description changes of one window's client object, counted as the hook
-// delivers them: out of context, while the hooking thread takes its messages.
-class DescriptionChanges {
+// The object events of one window, counted by kind and child as the hook
+// delivers them: out of context, while the hooking thread takes its messages,
+// in the order each thread raised them. All a screen reader may speak a
+// draw from: name, description and live region changes among them.
+class ObjectEvents {
 public:
-    DescriptionChanges(HWND watched, DWORD processId) {
+    ObjectEvents(HWND watched, DWORD processId) {
         watched_ = watched;
-        count_ = 0;
-        hook_ = SetWinEventHook(EVENT_OBJECT_DESCRIPTIONCHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr, &Count,
-                                processId, 0, WINEVENT_OUTOFCONTEXT);
+        counts_.clear();
+        hook_ = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_END, nullptr, &Count, processId, 0,
+                                WINEVENT_OUTOFCONTEXT);
     }
-    DescriptionChanges(const DescriptionChanges&) = delete;
-    DescriptionChanges& operator=(const DescriptionChanges&) = delete;
-    ~DescriptionChanges() {
+    ObjectEvents(const ObjectEvents&) = delete;
+    ObjectEvents& operator=(const ObjectEvents&) = delete;
+    ~ObjectEvents() {
         if (hook_) UnhookWinEvent(hook_);
     }
     bool hooked() const { return hook_ != nullptr; }
-    int count() const {
+
+    // Of the window's client object itself, or of one of its children.
+    int count(DWORD event, LONG child = CHILDID_SELF) const {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        return count_;
+        const auto found = counts_.find({event, child});
+        return found == counts_.end() ? 0 : found->second;
     }
 
 private:
-    static void CALLBACK Count(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
-        if (window == watched_ && object == OBJID_CLIENT && child == CHILDID_SELF) ++count_;
+    static void CALLBACK Count(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+        if (window == watched_ && object == OBJID_CLIENT) ++counts_[{event, child}];
     }
     static inline HWND watched_ = nullptr;
-    static inline int count_ = 0;
+    static inline std::map<std::pair<DWORD, LONG>, int> counts_;
     HWINEVENTHOOK hook_ = nullptr;
 };
 

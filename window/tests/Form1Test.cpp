@@ -15,7 +15,6 @@
 #include "AccessibleClient.h"
 #include "CommonControls.h"
 #include "Dpi.h"
-#include "DrawAnnouncement.h"
 #include "DrawNumber.h"
 #include "FailureReport.h"
 #include "Form1.h"
@@ -494,19 +493,6 @@ std::vector<std::wstring> FieldNames(const window::Form1& form) {
     return names;
 }
 
-// Lets the window events raised so far reach this thread's hooks: they come
-// before a message posted after them, as messages sent to a thread come
-// before those posted to it.
-void PumpUntilMarker() {
-    constexpr UINT kMarker = WM_APP + 77;
-    PostThreadMessageW(GetCurrentThreadId(), kMarker, 0, 0);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!message.hwnd && message.message == kMarker) return;
-        DispatchMessageW(&message);
-    }
-}
-
 TEST_F(Form1, ScreenReadersHearWhichBallAndEachDrawOnce) {
     ScriptedSource source;
     AppendDraw(source, {33, 5, 17, 1, 25, 9}, 6);
@@ -516,17 +502,18 @@ TEST_F(Form1, ScreenReadersHearWhichBallAndEachDrawOnce) {
     form.Show(SW_SHOW);
     EXPECT_EQ(FieldNames(form),
               (std::vector<std::wstring>{L"红球 1", L"红球 2", L"红球 3", L"红球 4", L"红球 5", L"红球 6", L"蓝球"}));
-    EXPECT_EQ(AskAccessible(form.Command1()).description, L"") << "no draw to describe yet";
+    EXPECT_EQ(AskAccessible(form.Command1()).name, L"开奖") << "no draw to name yet";
 
-    const testing_support::DescriptionChanges announcements(form.Command1(), GetCurrentProcessId());
-    ASSERT_TRUE(announcements.hooked());
+    const testing_support::ObjectEvents events(form.Command1(), GetCurrentProcessId());
+    ASSERT_TRUE(events.hooked());
     Click(form);
     EXPECT_EQ(FieldNames(form), (std::vector<std::wstring>{L"红球 1：01", L"红球 2：05", L"红球 3：09", L"红球 4：17",
                                                            L"红球 5：25", L"红球 6：33", L"蓝球：06"}));
     EXPECT_EQ(FieldTexts(form), (std::vector<std::wstring>{L"01", L"05", L"09", L"17", L"25", L"33", L"06"}))
         << "the fields still show the bare digits";
     const auto button = AskAccessible(form.Command1());
-    EXPECT_EQ(button.description, L"红球 01 05 09 17 25 33，蓝球 06");
+    EXPECT_EQ(button.name, L"开奖：红球 01 05 09 17 25 33，蓝球 06");
+    EXPECT_EQ(button.description, L"") << "a reader would say the draw twice on focus";
     EXPECT_EQ(button.window, form.Command1());
     EXPECT_EQ(AskAccessible(form.Label2()).window, form.Label2());
 
@@ -548,17 +535,16 @@ TEST_F(Form1, ScreenReadersHearWhichBallAndEachDrawOnce) {
     EXPECT_TRUE(EqualRect(&inside, &button.location)) << "the button's accessible place lies outside the client area";
 
     Click(form);
-    const std::wstring second = L"红球 12 16 25 26 27 30，蓝球 11";
-    EXPECT_EQ(AskAccessible(form.Command1()).description, second);
+    EXPECT_EQ(AskAccessible(form.Command1()).name, L"开奖：红球 12 16 25 26 27 30，蓝球 11");
 
-    // Each announcement goes one way, the clicks' as these that follow them;
-    // the description changes are those of the draws described.
-    std::vector<window::Announcement> ways;
-    for (int again = 0; again < 2; ++again) ways.push_back(window::AnnounceDraw(form.Command1(), second));
-    EXPECT_EQ(ways[0], ways[1]);
-    PumpUntilMarker();
-    EXPECT_EQ(announcements.count(), ways[0] == window::Announcement::kDescribed ? 4 : 0)
-        << "each draw is announced once, by one way";
+    // Each draw raises one name change and nothing else a reader speaks. The
+    // marker, raised after the draws by the same thread, comes after theirs.
+    constexpr LONG kMarker = 77;
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, form.Command1(), OBJID_CLIENT, kMarker);
+    ASSERT_TRUE(WaitFor([&] { return events.count(EVENT_OBJECT_STATECHANGE, kMarker) == 1; }));
+    EXPECT_EQ(events.count(EVENT_OBJECT_NAMECHANGE), 2);
+    EXPECT_EQ(events.count(EVENT_OBJECT_DESCRIPTIONCHANGE), 0);
+    EXPECT_EQ(events.count(testing_support::kLiveRegionChanged), 0);
 }
 
 // The width and height of an icon's image; zero for a handle that is no icon.
