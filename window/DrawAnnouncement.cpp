@@ -53,8 +53,8 @@ bool RaiseNotification(HWND button, const std::wstring& text) {
     IRawElementProviderSimple* provider = nullptr;
     if (FAILED(uia.hostProvider(button, &provider)) || !provider) return false;
     const win32::UniqueCom<IRawElementProviderSimple> owned(provider);
-    const win32::UniqueBstr display(SysAllocString(text.c_str()));
-    const win32::UniqueBstr activity(SysAllocString(kDrawActivity));
+    const win32::UniqueBstr display(win32::AllocateBstr(text.c_str()));
+    const win32::UniqueBstr activity(win32::AllocateBstr(kDrawActivity));
     const HRESULT result = display && activity
                                ? uia.raiseNotification(provider, kNotificationKindActionCompleted,
                                                        kNotificationProcessingMostRecent, display.get(), activity.get())
