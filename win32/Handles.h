@@ -1,11 +1,11 @@
 #pragma once
 
 #include <windows.h>
-// After windows.h, which it builds on.
-#include <oleauto.h>
 
 #include <memory>
 #include <type_traits>
+
+#include "Bstr.h"
 
 // Owners for the few kinds of handle the program keeps: each released once.
 namespace win32 {
@@ -37,9 +37,9 @@ struct ScreenDcDeleter {
 };
 using UniqueScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcDeleter>;
 
-// A COM string from SysAllocString, freed with SysFreeString.
+// A COM string from AllocateBstr, freed with FreeBstr.
 struct BstrDeleter {
-    void operator()(BSTR text) const { SysFreeString(text); }
+    void operator()(BSTR text) const { FreeBstr(text); }
 };
 using UniqueBstr = std::unique_ptr<std::remove_pointer_t<BSTR>, BstrDeleter>;
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "Bstr.h"
 #include "Com.h"
 #include "CommonControls.h"
 #include "DrawTexts.h"
@@ -41,7 +42,7 @@ bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CH
 
 HRESULT CopyOut(const std::wstring& text, BSTR* out) {
     if (!out) return E_POINTER;
-    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    *out = win32::AllocateBstr(text.data(), static_cast<UINT>(text.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 

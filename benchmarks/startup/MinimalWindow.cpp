@@ -1,6 +1,16 @@
 // The yardstick for Vantorix's start-up: the least a Win32 program does to
-// show a painted window, built the same way.
+// show a painted window, built the same way. Built with
+// MINIMAL_WINDOW_COMMON_CONTROLS, it also carries Vantorix's manifest and
+// starts as Form_Initialize does, with InitCommonControlsEx looked up in
+// comctl32.dll: the cost that the manifest's comctl32 version 6 adds.
 #include <windows.h>
+
+#ifdef MINIMAL_WINDOW_COMMON_CONTROLS
+// After windows.h, which it builds on.
+#include <commctrl.h>
+
+#include "SystemLibrary.h"
+#endif
 
 namespace {
 
@@ -15,6 +25,13 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+#ifdef MINIMAL_WINDOW_COMMON_CONTROLS
+    using InitCommonControlsExFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    const INITCOMMONCONTROLSEX request{sizeof request, 0};
+    if (const auto initialise =
+            win32::SystemFunction<InitCommonControlsExFunction>(L"comctl32.dll", "InitCommonControlsEx"))
+        initialise(&request);
+#endif
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;

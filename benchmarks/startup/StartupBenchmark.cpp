@@ -1,7 +1,8 @@
 // Under Wine: Vantorix.exe from process start to its first painted window,
-// against a minimal Win32 window program, alternating in one run (and against
-// another build's Vantorix.exe, the third argument, where one is given); then one
-// draw end to end (a key in, the seven fields repainted) over 1,000 draws.
+// against a minimal Win32 window program and the same with Vantorix's manifest
+// and comctl32 version 6, alternating in one run (and against another build's
+// Vantorix.exe, the third argument, where one is given); then one draw end to
+// end (a key in, the seven fields repainted) over 1,000 draws.
 #include <windows.h>
 
 #include <algorithm>
@@ -70,17 +71,22 @@ int main(int argc, char** argv) {
     const POINT logo{80, 30};
     const e2e::Pixels background = e2e::LoadBitmapFile(e2e::WindowsPath(VANTORIX_BACKGROUND_BMP));
     const std::wstring other = argc > 3 ? e2e::WindowsPath(argv[3]) : std::wstring();
-    std::vector<double> vantorix, minimal, otherBuild;
+    std::vector<double> vantorix, minimal, commonControls, otherBuild;
     for (int run = 0; run < starts; ++run) {
         vantorix.push_back(TimeToPaint(e2e::WindowsPath(VANTORIX_EXE), window::Form1::kClassName, logo,
                                        background.at(logo.x, logo.y)));
         minimal.push_back(TimeToPaint(e2e::WindowsPath(MINIMAL_WINDOW_EXE), L"MinimalWindow", {10, 10}, 0x0C2238));
+        commonControls.push_back(
+            TimeToPaint(e2e::WindowsPath(MINIMAL_COMMON_CONTROLS_EXE), L"MinimalWindow", {10, 10}, 0x0C2238));
         if (!other.empty())
             otherBuild.push_back(TimeToPaint(other, window::Form1::kClassName, logo, background.at(logo.x, logo.y)));
     }
     std::printf(
         "start-up to first painted window, median of %d: Vantorix %.1f ms, minimal window %.1f ms, ratio %.2f\n",
         starts, Median(vantorix), Median(minimal), Median(vantorix) / Median(minimal));
+    std::printf(
+        "minimal window with the manifest and comctl32 version 6, same runs: %.1f ms, Vantorix's ratio to it %.2f\n",
+        Median(commonControls), Median(vantorix) / Median(commonControls));
     if (!other.empty())
         std::printf("the other build, same runs: %.1f ms, ratio %.2f\n", Median(otherBuild),
                     Median(otherBuild) / Median(minimal));
