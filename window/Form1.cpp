@@ -15,12 +15,12 @@
 #include "DrawRound.h"
 #include "DrawTexts.h"
 #include "FailureReport.h"
+#include "FixedSize.h"
 #include "FormClass.h"
 #include "Help.h"
 #include "MessageLoop.h"
 #include "MouseButtons.h"
 #include "ResourceIds.h"
-#include "ShowState.h"
 #include "Texts.h"
 #include "Win32Error.h"
 
@@ -33,7 +33,6 @@ constexpr DWORD kFormExStyle = WS_EX_APPWINDOW;
 constexpr DWORD kFieldStyle = WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY;
 constexpr COLORREF kFieldTextColour = RGB(255, 255, 255);
 constexpr UINT kJackpotStyle = MB_OK | MB_ICONINFORMATION | MB_DEFBUTTON1 | MB_APPLMODAL;  // 0x40
-constexpr UINT kLeaveMaximisedMessage = WM_APP + 10;  // posted to itself once maximised
 
 void SetCaption(HWND control, const std::wstring& text) {
     if (!SetWindowTextW(control, text.c_str())) win32::ThrowLastError("SetWindowText");
@@ -162,6 +161,7 @@ void Form1::Load() {
     CreateWindowExW(kFormExStyle, Form1::kClassName, texts::kCaption, kFormStyle | WS_CLIPCHILDREN, frame.left,
                     frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance_, this);
     if (!hwnd_) win32::ThrowLastError("CreateWindowEx(Form1)");
+    fixedSize_.Keep(hwnd_);
 
     // A per-monitor aware window is shown at its monitor's DPI, which may not
     // be the system's that the frame was made for.
@@ -194,6 +194,7 @@ RECT Form1::DesignedFrame() const {
 }
 
 void Form1::SizeFrame(POINT topLeft) {
+    const FixedSize::ProgramSizing sizing(fixedSize_, hwnd_);
     const RECT wanted = ClientAt({0, 0}, dpi_);
     const int width = wanted.right, height = wanted.bottom;
     const RECT frame = FrameAt({0, 0}, dpi_);
@@ -265,7 +266,7 @@ void Form1::CreateControls() {
 
 void Form1::Show(int showCommand) {
     // The first ShowWindow may take the starter's STARTUPINFO instead of this
-    // command (documented); OnWindowPosChanging keeps the size all the same.
+    // command (documented); FixedSize keeps the size all the same.
     ShowWindow(hwnd_, FixedWindowShowCommand(showCommand));
     UpdateWindow(hwnd_);
     // SetFocus would activate a window shown without activation; once the
@@ -328,19 +329,24 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnSetFocus();
             return 0;
         case WM_DPICHANGED:
-            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            if (IsDpiChangeToTake(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam)))
+                OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case dpi::kGetDpiScaledSize:
             return OnGetDpiScaledSize(static_cast<UINT>(wParam), reinterpret_cast<SIZE*>(lParam));
         case DM_GETDEFID:
             return MAKELRESULT(layout::kCommand1Id, DC_HASDEFID);  // Enter stays on Command1
         case WM_SYSCOMMAND:
-            return OnSysCommand(wParam, lParam);
+            return FixedSize::RefusesSystemCommand(wParam) ? 0 : DefWindowProcW(hwnd_, message, wParam, lParam);
         case WM_WINDOWPOSCHANGING:
-            OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam));
+            fixedSize_.OnWindowPosChanging(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
             return DefWindowProcW(hwnd_, message, wParam, lParam);
-        case kLeaveMaximisedMessage:
-            LeaveMaximised();
+        case WM_GETMINMAXINFO:
+            DefWindowProcW(hwnd_, message, wParam, lParam);
+            fixedSize_.OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
+            return 0;
+        case FixedSize::kLeaveMaximisedMessage:
+            FixedSize::LeaveMaximised(hwnd_);
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
@@ -385,27 +391,6 @@ void Form1::OnCommand(int id, int code) {
 void Form1::OnMouseDown(short button, LPARAM point) {
     // The handler reads no modifier keys, so none are gathered for it.
     help::Form_MouseDown(hwnd_, GetSubMenu(HiddenMenu(), 0), button, 0, GET_X_LPARAM(point), GET_Y_LPARAM(point));
-}
-
-LRESULT Form1::OnSysCommand(WPARAM command, LPARAM point) {
-    // The window has a fixed size: Maximize and Size are refused from the
-    // system menu and from any program that sends them.
-    const WPARAM which = command & 0xFFF0;  // the low four bits are the system's own
-    if (which == SC_MAXIMIZE || which == SC_SIZE) return 0;
-    return DefWindowProcW(hwnd_, WM_SYSCOMMAND, command, point);
-}
-
-void Form1::OnWindowPosChanging(WINDOWPOS& position) {
-    // ShowWindow maximises without looking at WS_MAXIMIZEBOX: on a first show
-    // that takes the starter's STARTUPINFO, or when another program asks. The
-    // window keeps its size and place, and leaves that state at once.
-    if (!IsZoomed(hwnd_)) return;
-    position.flags |= SWP_NOMOVE | SWP_NOSIZE;
-    PostMessageW(hwnd_, kLeaveMaximisedMessage, 0, 0);
-}
-
-void Form1::LeaveMaximised() {
-    if (IsZoomed(hwnd_)) ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
 }
 
 LRESULT Form1::OnContextMenu(WPARAM wParam, LPARAM lParam) {

@@ -490,6 +490,41 @@ TEST_F(Form1, FollowsDpiChangesAndFreesWhatItReplaces) {
     EXPECT_LE(CountGdiObjects(), gdiBefore);
 }
 
+TEST_F(Form1, DpiMessagesThatWindowsCannotSendChangeNothing) {
+    ScriptedSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    form.Load();
+    form.Show(SW_SHOW);
+    RECT frame{};
+    GetWindowRect(form.hwnd(), &frame);
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0));
+    const RECT here = frame;
+    const RECT offEveryScreen{5000, 5000, 5000 + frame.right - frame.left, 5000 + frame.bottom - frame.top};
+    const struct {
+        UINT dpi;
+        const RECT* suggested;
+    } kCases[] = {{0, &here},     {65535, &here}, {47, &here}, {961, &here}, {144, &offEveryScreen},
+                  {144, nullptr}, {0, nullptr}};
+    for (const auto& c : kCases) {
+        SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(c.suggested));
+        RECT after{};
+        GetWindowRect(form.hwnd(), &after);
+        EXPECT_TRUE(EqualRect(&after, &frame))
+            << c.dpi << " dpi, suggested " << (c.suggested ? c.suggested->left : -1) << ": moved to " << after.left
+            << "," << after.top << " " << after.right - after.left << "x" << after.bottom - after.top;
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0)), font) << c.dpi << " dpi";
+    }
+    form.RethrowFailure();  // none was caught on the way
+
+    // A suggestion that lies only partly on a monitor is one Windows makes.
+    const RECT acrossTheEdge{-40, frame.top, -40 + frame.right - frame.left, frame.bottom};
+    SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&acrossTheEdge));
+    RECT after{};
+    GetWindowRect(form.hwnd(), &after);
+    EXPECT_EQ(after.left, -40) << "a DPI change that Windows can send was refused";
+    EXPECT_NE(reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0)), font);
+}
+
 // What a screen reader hears of the seven fields.
 std::vector<std::wstring> FieldNames(const window::Form1& form) {
     std::vector<std::wstring> names;
