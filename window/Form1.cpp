@@ -17,6 +17,7 @@
 #include "FailureReport.h"
 #include "FixedSize.h"
 #include "FormClass.h"
+#include "GdiCalls.h"
 #include "Help.h"
 #include "MessageLoop.h"
 #include "MouseButtons.h"
@@ -35,11 +36,13 @@ constexpr COLORREF kFieldTextColour = RGB(255, 255, 255);
 constexpr UINT kJackpotStyle = MB_OK | MB_ICONINFORMATION | MB_DEFBUTTON1 | MB_APPLMODAL;  // 0x40
 
 void SetCaption(HWND control, const std::wstring& text) {
+    SetLastError(ERROR_SUCCESS);
     if (!SetWindowTextW(control, text.c_str())) win32::ThrowLastError("SetWindowText");
 }
 
 HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, const layout::PixelBox& box,
                  int id) {
+    SetLastError(ERROR_SUCCESS);  // a creation that a message handler refuses sets none
     HWND child = CreateWindowExW(0, className, text, style, box.left, box.top, box.width, box.height, parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
@@ -49,10 +52,11 @@ HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWO
 
 win32::UniqueGdi<HFONT> CreateFieldFont(UINT dpi) {
     // GB2312 makes the font mapper pick a Chinese font where SimSun is missing.
-    win32::UniqueGdi<HFONT> font(CreateFontW(-layout::FontPxAt(layout::kFieldFontPoints, static_cast<int>(dpi)), 0, 0,
-                                             0, FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                             texts::kFieldFont));
+    SetLastError(ERROR_SUCCESS);
+    win32::UniqueGdi<HFONT> font(
+        gdi::Used().createFont(-layout::FontPxAt(layout::kFieldFontPoints, static_cast<int>(dpi)), 0, 0, 0, FW_BOLD,
+                               FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, texts::kFieldFont));
     if (!font) win32::ThrowLastError("CreateFont");
     return font;
 }
@@ -71,6 +75,7 @@ RECT FrameAt(POINT clientOrigin, UINT dpi) {
 // unscaled like the picture itself.
 win32::UniqueGdi<HBITMAP> ScalePicture(HBITMAP picture, UINT dpi) {
     BITMAP source{};
+    SetLastError(ERROR_SUCCESS);
     if (!GetObjectW(picture, sizeof source, &source)) win32::ThrowLastError("GetObject(background)");
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
@@ -79,9 +84,11 @@ win32::UniqueGdi<HBITMAP> ScalePicture(HBITMAP picture, UINT dpi) {
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 24;
     void* bits = nullptr;
-    win32::UniqueGdi<HBITMAP> scaled(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    SetLastError(ERROR_SUCCESS);
+    win32::UniqueGdi<HBITMAP> scaled(gdi::Used().createDibSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!scaled) win32::ThrowLastError("CreateDIBSection(scaled background)");
 
+    SetLastError(ERROR_SUCCESS);
     win32::UniqueMemoryDc from(CreateCompatibleDC(nullptr));
     win32::UniqueMemoryDc to(CreateCompatibleDC(nullptr));
     if (!from || !to) win32::ThrowLastError("CreateCompatibleDC");
@@ -91,8 +98,9 @@ win32::UniqueGdi<HBITMAP> ScalePicture(HBITMAP picture, UINT dpi) {
     // asks for SetBrushOrgEx after choosing it, or brushes are misaligned.
     SetStretchBltMode(to.get(), HALFTONE);
     SetBrushOrgEx(to.get(), 0, 0, nullptr);
-    if (!StretchBlt(to.get(), 0, 0, format.bmiHeader.biWidth, format.bmiHeader.biHeight, from.get(), 0, 0,
-                    source.bmWidth, source.bmHeight, SRCCOPY))
+    SetLastError(ERROR_SUCCESS);
+    if (!gdi::Used().stretchBlt(to.get(), 0, 0, format.bmiHeader.biWidth, format.bmiHeader.biHeight, from.get(), 0, 0,
+                                source.bmWidth, source.bmHeight, SRCCOPY))
         win32::ThrowLastError("StretchBlt(background)");
     return scaled;
 }
@@ -141,15 +149,19 @@ int Form1::Run(int showCommand) {
 void Form1::Load() {
     formClass_ = FormClass::Acquire(instance_, &Form1::WindowProc);
 
+    SetLastError(ERROR_SUCCESS);
     background_.reset(static_cast<HBITMAP>(
         LoadImageW(instance_, MAKEINTRESOURCEW(IDB_BACKGROUND), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (!background_) win32::ThrowLastError("LoadImage(background)");
 
+    SetLastError(ERROR_SUCCESS);
     hiddenMenu_.reset(CreateMenu());
     win32::UniqueMenu about(CreatePopupMenu());
     if (!hiddenMenu_ || !about) win32::ThrowLastError("CreateMenu");
+    SetLastError(ERROR_SUCCESS);
     if (!AppendMenuW(about.get(), MF_STRING, layout::kHelpItemId, texts::kHelpItem))
         win32::ThrowLastError("AppendMenu(help)");
+    SetLastError(ERROR_SUCCESS);
     if (!AppendMenuW(hiddenMenu_.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(about.get()),
                      texts::kAboutMenu))
         win32::ThrowLastError("AppendMenu(about)");
@@ -158,6 +170,7 @@ void Form1::Load() {
     dpi_ = dpi::SystemDpi();
     const RECT frame = DesignedFrame();
     // WS_CLIPCHILDREN: the fields paint the picture behind their own text.
+    SetLastError(ERROR_SUCCESS);
     CreateWindowExW(kFormExStyle, Form1::kClassName, texts::kCaption, kFormStyle | WS_CLIPCHILDREN, frame.left,
                     frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance_, this);
     if (!hwnd_) win32::ThrowLastError("CreateWindowEx(Form1)");
@@ -213,7 +226,8 @@ void Form1::ScaleResources() {
     // The new ones are in use before the old ones are freed.
     win32::UniqueGdi<HFONT> font = CreateFieldFont(dpi_);
     win32::UniqueGdi<HBITMAP> picture = dpi_ == layout::kDesignDpi ? nullptr : ScalePicture(background_.get(), dpi_);
-    win32::UniqueGdi<HBRUSH> brush(CreatePatternBrush(picture ? picture.get() : background_.get()));
+    SetLastError(ERROR_SUCCESS);
+    win32::UniqueGdi<HBRUSH> brush(gdi::Used().createPatternBrush(picture ? picture.get() : background_.get()));
     if (!brush) win32::ThrowLastError("CreatePatternBrush");
     for (HWND field : label1_)
         if (field) SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
@@ -297,7 +311,10 @@ LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 void Form1::Fail(std::exception_ptr failure) {
     // Ends every loop, modal ones included; Run then rethrows to the report.
     // A pop-up menu's loop is ended by EndMenu, not by the quit.
-    if (!failure_) failure_ = std::move(failure);
+    if (!failure_) {
+        failure_ = std::move(failure);
+        NoteWhereTheUserIsAtFailure();
+    }
     EndMenu();
     PostQuitMessage(kExitCodeUnhandledFailure);
 }
