@@ -38,8 +38,8 @@ struct SubclassFunctions {
     decltype(&RemoveWindowSubclass) remove = nullptr;
 };
 
-// Exported by name from version 6 on every Windows the program starts on
-// (SetWindowSubclass's documentation); looked up once, like InitCommonControlsEx.
+// In comctl32 since version 5.8 (SetWindowSubclass's documentation), looked
+// up by name once, like InitCommonControlsEx; none of the three without all.
 const SubclassFunctions& CachedSubclassFunctions() {
     static const SubclassFunctions functions = [] {
         const HMODULE module = CommonControlsModule();

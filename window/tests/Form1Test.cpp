@@ -493,7 +493,7 @@ TEST_F(Form1, FollowsDpiChangesAndFreesWhatItReplaces) {
     EXPECT_LE(CountGdiObjects(), gdiBefore);
 }
 
-TEST_F(Form1, DpiMessagesThatWindowsCannotSendChangeNothing) {
+TEST_F(Form1, DpiMessagesThatWindowsCannotSendChangeNothingAndTheFrameIsTheLimit) {
     ScriptedSource source;
     window::Form1 form(GetModuleHandleW(nullptr), source);
     form.Load();
@@ -518,6 +518,15 @@ TEST_F(Form1, DpiMessagesThatWindowsCannotSendChangeNothing) {
         EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0)), font) << c.dpi << " dpi";
     }
     form.RethrowFailure();  // none was caught on the way
+
+    // Even a maximise that Windows forces is held to the frame.
+    MINMAXINFO limits{};
+    SendMessageW(form.hwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    const SIZE size{frame.right - frame.left, frame.bottom - frame.top};
+    for (const POINT& limit : {limits.ptMaxSize, limits.ptMinTrackSize, limits.ptMaxTrackSize}) {
+        EXPECT_EQ(limit.x, size.cx);
+        EXPECT_EQ(limit.y, size.cy);
+    }
 
     // A suggestion that lies only partly on a monitor is one Windows makes.
     const RECT acrossTheEdge{-40, frame.top, -40 + frame.right - frame.left, frame.bottom};
