@@ -13,8 +13,8 @@ int StarterShowCommand() {
     return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
 }
 
-// The DPI range that display settings can give a monitor (100 % to 500 % in
-// steps, and half of 96 for some remote sessions), with room to spare.
+// Half of 96 to ten times 96: wider on both sides than the scalings that
+// Windows' display settings offer (100 % to 500 %).
 constexpr UINT kLowestDpi = 48;
 constexpr UINT kHighestDpi = 960;
 
