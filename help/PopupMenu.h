@@ -9,4 +9,10 @@ namespace help {
 // cannot open is reported, and drawing goes on.
 void ShowAbout(HWND form, HMENU about, POINT onScreen);
 
+// The TrackPopupMenu that ShowAbout calls; tests put a failing stand-in here.
+inline decltype(&TrackPopupMenu)& TrackPopupMenuCall() {
+    static decltype(&TrackPopupMenu) call = &TrackPopupMenu;
+    return call;
+}
+
 }  // namespace help

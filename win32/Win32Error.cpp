@@ -96,6 +96,8 @@ std::wstring FromUtf8(const std::string& text) {
 
 void ThrowLastError(const char* what) {
     const DWORD code = GetLastError();
+    // A failure that set no error has no reason to give but its call's name.
+    if (code == ERROR_SUCCESS) throw std::runtime_error(std::string(what) + " failed");
     throw std::runtime_error(std::string(what) + " failed: " + ToUtf8(SystemErrorText(code)));
 }
 

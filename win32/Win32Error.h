@@ -13,7 +13,11 @@ std::wstring SystemErrorText(DWORD code);
 // more than that is taken without its inserts.
 std::wstring SystemErrorText(DWORD code, const std::wstring& firstInsert);
 
-// Throws std::runtime_error naming the failed call and GetLastError's text.
+// Throws std::runtime_error naming the failed call and GetLastError's text:
+// "CreateDIBSection failed: <text>", or "CreateDIBSection failed" when the
+// error is 0. Callers clear the error before a call whose failure they report
+// (SetLastError(ERROR_SUCCESS)): many calls, GDI's above all, need not set it,
+// and what an earlier call left behind is no reason.
 [[noreturn]] void ThrowLastError(const char* what);
 
 std::string ToUtf8(const std::wstring& text);

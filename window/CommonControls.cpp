@@ -18,8 +18,10 @@ using InitCommonControlsExFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
 // any folder is searched. The system folder alone guards a lost activation
 // context. The module stays loaded for the whole run.
 InitCommonControlsExFunction LookUpInitCommonControlsEx() {
+    SetLastError(ERROR_SUCCESS);
     const HMODULE library = win32::LoadSystemLibrary(L"comctl32.dll");
     if (!library) win32::ThrowLastError("LoadLibrary(comctl32.dll)");
+    SetLastError(ERROR_SUCCESS);
     const auto routine = win32::LookUp<InitCommonControlsExFunction>(library, "InitCommonControlsEx");
     if (!routine) win32::ThrowLastError("GetProcAddress(InitCommonControlsEx)");
     return routine;
@@ -36,8 +38,8 @@ struct SubclassFunctions {
     decltype(&RemoveWindowSubclass) remove = nullptr;
 };
 
-// Exported by name from version 6 on every Windows the program starts on
-// (SetWindowSubclass's documentation); looked up once, like InitCommonControlsEx.
+// In comctl32 since version 5.8 (SetWindowSubclass's documentation), looked
+// up by name once, like InitCommonControlsEx; none of the three without all.
 const SubclassFunctions& CachedSubclassFunctions() {
     static const SubclassFunctions functions = [] {
         const HMODULE module = CommonControlsModule();

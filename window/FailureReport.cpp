@@ -33,12 +33,33 @@ void DiscardPendingQuit() {
     }
 }
 
+// A failure before any window came while the program's starter, which lets
+// it take the foreground, was in front.
+bool userInThisProgram = true;
+
+bool ForegroundIsThisProcess() {
+    DWORD process = 0;
+    const HWND foreground = GetForegroundWindow();
+    if (!foreground) return true;  // none in front: nobody's focus to take
+    GetWindowThreadProcessId(foreground, &process);
+    return process == GetCurrentProcessId();
+}
+
 }  // namespace
+
+void NoteWhereTheUserIsAtFailure() { userInThisProgram = ForegroundIsThisProcess(); }
 
 int ReportUnhandledFailure(const std::exception_ptr& failure) {
     const std::wstring text = std::wstring(texts::kFailureIntro) + L"\n\n" + Describe(failure);
     DiscardPendingQuit();
-    MessageBoxW(nullptr, text.c_str(), win32::kProgramName, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    // Once the window is gone the system activates another program's window,
+    // so it is the foreground at the failure that counts. Where the user was
+    // in this program, the report takes the foreground (MB_SETFOREGROUND). It
+    // always stands in front (MB_TOPMOST): where the user has moved on, it is
+    // seen there, while the keyboard stays with their program, as the
+    // foreground rules keep it (SetForegroundWindow's documentation).
+    const UINT inFront = userInThisProgram ? MB_SETFOREGROUND : 0;
+    MessageBoxW(nullptr, text.c_str(), win32::kProgramName, MB_OK | MB_ICONERROR | MB_TOPMOST | inFront);
     return kExitCodeUnhandledFailure;
 }
 

@@ -14,12 +14,13 @@
 #include "DrawAnnouncement.h"
 #include "DrawRound.h"
 #include "FailureReport.h"
+#include "FixedSize.h"
 #include "FormClass.h"
+#include "GdiCalls.h"
 #include "Help.h"
 #include "MessageLoop.h"
 #include "MouseButtons.h"
 #include "ResourceIds.h"
-#include "ShowState.h"
 #include "Texts.h"
 #include "Win32Error.h"
 
@@ -32,14 +33,15 @@ constexpr DWORD kFormExStyle = WS_EX_APPWINDOW;
 constexpr DWORD kFieldStyle = WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY;
 constexpr COLORREF kFieldTextColour = RGB(255, 255, 255);
 constexpr UINT kJackpotStyle = MB_OK | MB_ICONINFORMATION | MB_DEFBUTTON1 | MB_APPLMODAL;  // 0x40
-constexpr UINT kLeaveMaximisedMessage = WM_APP + 10;  // posted to itself once maximised
 
 void SetCaption(HWND control, const std::wstring& text) {
+    SetLastError(ERROR_SUCCESS);
     if (!SetWindowTextW(control, text.c_str())) win32::ThrowLastError("SetWindowText");
 }
 
 HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, const layout::PixelBox& box,
                  int id) {
+    SetLastError(ERROR_SUCCESS);  // a creation that a message handler refuses sets none
     HWND child = CreateWindowExW(0, className, text, style, box.left, box.top, box.width, box.height, parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
@@ -49,10 +51,11 @@ HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWO
 
 win32::UniqueGdi<HFONT> CreateFieldFont(UINT dpi) {
     // GB2312 makes the font mapper pick a Chinese font where SimSun is missing.
-    win32::UniqueGdi<HFONT> font(CreateFontW(-layout::FontPxAt(layout::kFieldFontPoints, static_cast<int>(dpi)), 0, 0,
-                                             0, FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                             texts::kFieldFont));
+    SetLastError(ERROR_SUCCESS);
+    win32::UniqueGdi<HFONT> font(
+        gdi::Used().createFont(-layout::FontPxAt(layout::kFieldFontPoints, static_cast<int>(dpi)), 0, 0, 0, FW_BOLD,
+                               FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, texts::kFieldFont));
     if (!font) win32::ThrowLastError("CreateFont");
     return font;
 }
@@ -71,6 +74,7 @@ RECT FrameAt(POINT clientOrigin, UINT dpi) {
 // unscaled like the picture itself.
 win32::UniqueGdi<HBITMAP> ScalePicture(HBITMAP picture, UINT dpi) {
     BITMAP source{};
+    SetLastError(ERROR_SUCCESS);
     if (!GetObjectW(picture, sizeof source, &source)) win32::ThrowLastError("GetObject(background)");
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
@@ -79,9 +83,11 @@ win32::UniqueGdi<HBITMAP> ScalePicture(HBITMAP picture, UINT dpi) {
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 24;
     void* bits = nullptr;
-    win32::UniqueGdi<HBITMAP> scaled(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    SetLastError(ERROR_SUCCESS);
+    win32::UniqueGdi<HBITMAP> scaled(gdi::Used().createDibSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!scaled) win32::ThrowLastError("CreateDIBSection(scaled background)");
 
+    SetLastError(ERROR_SUCCESS);
     win32::UniqueMemoryDc from(CreateCompatibleDC(nullptr));
     win32::UniqueMemoryDc to(CreateCompatibleDC(nullptr));
     if (!from || !to) win32::ThrowLastError("CreateCompatibleDC");
@@ -91,8 +97,9 @@ win32::UniqueGdi<HBITMAP> ScalePicture(HBITMAP picture, UINT dpi) {
     // asks for SetBrushOrgEx after choosing it, or brushes are misaligned.
     SetStretchBltMode(to.get(), HALFTONE);
     SetBrushOrgEx(to.get(), 0, 0, nullptr);
-    if (!StretchBlt(to.get(), 0, 0, format.bmiHeader.biWidth, format.bmiHeader.biHeight, from.get(), 0, 0,
-                    source.bmWidth, source.bmHeight, SRCCOPY))
+    SetLastError(ERROR_SUCCESS);
+    if (!gdi::Used().stretchBlt(to.get(), 0, 0, format.bmiHeader.biWidth, format.bmiHeader.biHeight, from.get(), 0, 0,
+                                source.bmWidth, source.bmHeight, SRCCOPY))
         win32::ThrowLastError("StretchBlt(background)");
     return scaled;
 }
@@ -141,15 +148,19 @@ int Form1::Run(int showCommand) {
 void Form1::Load() {
     formClass_ = FormClass::Acquire(instance_, &Form1::WindowProc);
 
+    SetLastError(ERROR_SUCCESS);
     background_.reset(static_cast<HBITMAP>(
         LoadImageW(instance_, MAKEINTRESOURCEW(IDB_BACKGROUND), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (!background_) win32::ThrowLastError("LoadImage(background)");
 
+    SetLastError(ERROR_SUCCESS);
     hiddenMenu_.reset(CreateMenu());
     win32::UniqueMenu about(CreatePopupMenu());
     if (!hiddenMenu_ || !about) win32::ThrowLastError("CreateMenu");
+    SetLastError(ERROR_SUCCESS);
     if (!AppendMenuW(about.get(), MF_STRING, layout::kHelpItemId, texts::kHelpItem))
         win32::ThrowLastError("AppendMenu(help)");
+    SetLastError(ERROR_SUCCESS);
     if (!AppendMenuW(hiddenMenu_.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(about.get()),
                      texts::kAboutMenu))
         win32::ThrowLastError("AppendMenu(about)");
@@ -158,9 +169,11 @@ void Form1::Load() {
     dpi_ = dpi::SystemDpi();
     const RECT frame = DesignedFrame();
     // WS_CLIPCHILDREN: the fields paint the picture behind their own text.
+    SetLastError(ERROR_SUCCESS);
     CreateWindowExW(kFormExStyle, Form1::kClassName, texts::kCaption, kFormStyle | WS_CLIPCHILDREN, frame.left,
                     frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance_, this);
     if (!hwnd_) win32::ThrowLastError("CreateWindowEx(Form1)");
+    fixedSize_.Keep(hwnd_);
 
     // A per-monitor aware window is shown at its monitor's DPI, which may not
     // be the system's that the frame was made for.
@@ -193,6 +206,7 @@ RECT Form1::DesignedFrame() const {
 }
 
 void Form1::SizeFrame(POINT topLeft) {
+    const FixedSize::ProgramSizing sizing(fixedSize_, hwnd_);
     const RECT wanted = ClientAt({0, 0}, dpi_);
     const int width = wanted.right, height = wanted.bottom;
     const RECT frame = FrameAt({0, 0}, dpi_);
@@ -211,7 +225,8 @@ void Form1::ScaleResources() {
     // The new ones are in use before the old ones are freed.
     win32::UniqueGdi<HFONT> font = CreateFieldFont(dpi_);
     win32::UniqueGdi<HBITMAP> picture = dpi_ == layout::kDesignDpi ? nullptr : ScalePicture(background_.get(), dpi_);
-    win32::UniqueGdi<HBRUSH> brush(CreatePatternBrush(picture ? picture.get() : background_.get()));
+    SetLastError(ERROR_SUCCESS);
+    win32::UniqueGdi<HBRUSH> brush(gdi::Used().createPatternBrush(picture ? picture.get() : background_.get()));
     if (!brush) win32::ThrowLastError("CreatePatternBrush");
     for (HWND field : label1_)
         if (field) SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
@@ -269,7 +284,7 @@ void Form1::CreateControls() {
 
 void Form1::Show(int showCommand) {
     // The first ShowWindow may take the starter's STARTUPINFO instead of this
-    // command (documented); OnWindowPosChanging keeps the size all the same.
+    // command (documented); FixedSize keeps the size all the same.
     ShowWindow(hwnd_, FixedWindowShowCommand(showCommand));
     UpdateWindow(hwnd_);
     // SetFocus would activate a window shown without activation; once the
@@ -300,7 +315,10 @@ LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 void Form1::Fail(std::exception_ptr failure) {
     // Ends every loop, modal ones included; Run then rethrows to the report.
     // A pop-up menu's loop is ended by EndMenu, not by the quit.
-    if (!failure_) failure_ = std::move(failure);
+    if (!failure_) {
+        failure_ = std::move(failure);
+        NoteWhereTheUserIsAtFailure();
+    }
     EndMenu();
     PostQuitMessage(kExitCodeUnhandledFailure);
 }
@@ -332,19 +350,24 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnSetFocus();
             return 0;
         case WM_DPICHANGED:
-            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            if (IsDpiChangeToTake(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam)))
+                OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case dpi::kGetDpiScaledSize:
             return OnGetDpiScaledSize(static_cast<UINT>(wParam), reinterpret_cast<SIZE*>(lParam));
         case DM_GETDEFID:
             return MAKELRESULT(layout::kCommand1Id, DC_HASDEFID);  // Enter stays on Command1
         case WM_SYSCOMMAND:
-            return OnSysCommand(wParam, lParam);
+            return FixedSize::RefusesSystemCommand(wParam) ? 0 : DefWindowProcW(hwnd_, message, wParam, lParam);
         case WM_WINDOWPOSCHANGING:
-            OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam));
+            fixedSize_.OnWindowPosChanging(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
             return DefWindowProcW(hwnd_, message, wParam, lParam);
-        case kLeaveMaximisedMessage:
-            LeaveMaximised();
+        case WM_GETMINMAXINFO:
+            DefWindowProcW(hwnd_, message, wParam, lParam);
+            fixedSize_.OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
+            return 0;
+        case FixedSize::kLeaveMaximisedMessage:
+            FixedSize::LeaveMaximised(hwnd_);
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
@@ -389,27 +412,6 @@ void Form1::OnCommand(int id, int code) {
 void Form1::OnMouseDown(short button, LPARAM point) {
     // The handler reads no modifier keys, so none are gathered for it.
     help::Form_MouseDown(hwnd_, GetSubMenu(HiddenMenu(), 0), button, 0, GET_X_LPARAM(point), GET_Y_LPARAM(point));
-}
-
-LRESULT Form1::OnSysCommand(WPARAM command, LPARAM point) {
-    // The window has a fixed size: Maximize and Size are refused from the
-    // system menu and from any program that sends them.
-    const WPARAM which = command & 0xFFF0;  // the low four bits are the system's own
-    if (which == SC_MAXIMIZE || which == SC_SIZE) return 0;
-    return DefWindowProcW(hwnd_, WM_SYSCOMMAND, command, point);
-}
-
-void Form1::OnWindowPosChanging(WINDOWPOS& position) {
-    // ShowWindow maximises without looking at WS_MAXIMIZEBOX: on a first show
-    // that takes the starter's STARTUPINFO, or when another program asks. The
-    // window keeps its size and place, and leaves that state at once.
-    if (!IsZoomed(hwnd_)) return;
-    position.flags |= SWP_NOMOVE | SWP_NOSIZE;
-    PostMessageW(hwnd_, kLeaveMaximisedMessage, 0, 0);
-}
-
-void Form1::LeaveMaximised() {
-    if (IsZoomed(hwnd_)) ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
 }
 
 LRESULT Form1::OnContextMenu(WPARAM wParam, LPARAM lParam) {

@@ -11,6 +11,7 @@
 #include "AccessibleControls.h"
 #include "Com.h"
 #include "DrawResult.h"
+#include "FixedSize.h"
 #include "FormClass.h"
 #include "Handles.h"
 #include "Layout.h"
@@ -69,9 +70,6 @@ private:
     void OnMouseDown(short button, LPARAM point);
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     void OnSetFocus();
-    LRESULT OnSysCommand(WPARAM command, LPARAM point);
-    void OnWindowPosChanging(WINDOWPOS& position);
-    void LeaveMaximised();
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     LRESULT OnGetDpiScaledSize(UINT dpi, SIZE* size) const;
 
@@ -85,7 +83,8 @@ private:
     HWND command1_ = nullptr;
     std::array<HWND, layout::kRedFieldCount> label1_{};
     HWND label2_ = nullptr;
-    UINT dpi_ = layout::kDesignDpi;                    // the window's dots per inch
+    UINT dpi_ = layout::kDesignDpi;  // the window's dots per inch
+    FixedSize fixedSize_;
     win32::UniqueGdi<HBITMAP> background_;             // the picture as designed, for 96 dpi
     win32::UniqueGdi<HBITMAP> scaledBackground_;       // the picture at dpi_ when that is not 96
     win32::UniqueGdi<HBRUSH> backgroundBrush_;         // paints the picture behind each field's text

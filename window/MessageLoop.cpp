@@ -7,6 +7,7 @@ namespace window {
 int RunMessageLoop(HWND form) {
     MSG message{};
     for (;;) {
+        SetLastError(ERROR_SUCCESS);
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) return static_cast<int>(message.wParam);
         if (got == -1) win32::ThrowLastError("GetMessage");

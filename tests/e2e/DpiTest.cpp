@@ -4,6 +4,8 @@
 // them, and draws that leave no trace.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -133,6 +135,62 @@ TEST_F(Dpi, WindowAndControlsArePlacedFromTheirTwips) {
     EXPECT_EQ(frame.top, std::max(work.top, std::min(designedTop, work.bottom - height)));
     std::printf("dpi %d: client %ldx%ld at %ld,%ld; frame %ldx%ld; work area %ldx%ld\n", case_.dpi, client.cx,
                 client.cy, origin.x, origin.y, width, height, work.right - work.left, work.bottom - work.top);
+}
+
+TEST_F(Dpi, SizeChangesFromOutsideAreRefusedAndMovesTaken) {
+    App app;
+    HWND form = app.form();
+    RECT frame{};
+    GetWindowRect(form, &frame);
+    const LONG width = frame.right - frame.left, height = frame.bottom - frame.top;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(form, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& work = monitor.rcWork;
+    constexpr UINT kKeepPlace = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    constexpr UINT kMoveToo = SWP_NOZORDER | SWP_NOACTIVATE;
+    // As other programs, snapping and tiling tools ask; `to` is where the frame
+    // should then stand.
+    const struct {
+        const char* what;
+        RECT asked;  // left, top, width, height
+        UINT flags;
+        POINT to;
+    } kCases[] = {
+        {"SetWindowPos 700x500", {0, 0, 700, 500}, kKeepPlace, {frame.left, frame.top}},
+        {"a few pixels off the frame", {0, 0, width + 3, height - 2}, kKeepPlace, {frame.left, frame.top}},
+        {"one pixel narrower", {0, 0, width - 1, height}, kKeepPlace, {frame.left, frame.top}},
+        {"half the size", {0, 0, width / 2, height / 2}, kKeepPlace, {frame.left, frame.top}},
+        {"moved and sized", {100, 80, 700, 500}, kMoveToo, {100, 80}},
+        {"snapped to the left half",
+         {work.left, work.top, (work.right - work.left) / 2, work.bottom - work.top},
+         kMoveToo,
+         {work.left, work.top}},
+        {"moved only", {frame.left + 7, frame.top + 5, 0, 0}, kMoveToo | SWP_NOSIZE, {frame.left + 7, frame.top + 5}},
+    };
+    for (const auto& c : kCases) {
+        // Sent to another thread's window: it returns once handled.
+        SetWindowPos(form, nullptr, c.asked.left, c.asked.top, c.asked.right, c.asked.bottom, c.flags);
+        const SIZE client = app.ClientSize();
+        EXPECT_EQ(client.cx, case_.client.cx) << c.what;
+        EXPECT_EQ(client.cy, case_.client.cy) << c.what;
+        RECT now{};
+        GetWindowRect(form, &now);
+        EXPECT_EQ(now.left, c.to.x) << c.what;
+        EXPECT_EQ(now.top, c.to.y) << c.what;
+        EXPECT_EQ(now.right - now.left, width) << c.what;
+        EXPECT_EQ(now.bottom - now.top, height) << c.what;
+        RECT button{};
+        GetWindowRect(app.Control(kCommand1Id), &button);
+        EXPECT_GE(button.top, app.ClientToScreenPoint(0, client.cy).y) << c.what << ": the draw button shows";
+        SetWindowPos(form, nullptr, frame.left, frame.top, 0, 0, SWP_NOSIZE | kMoveToo);
+    }
+    MoveWindow(form, 60, 40, width * 2, height * 2, TRUE);
+    RECT moved{};
+    GetWindowRect(form, &moved);
+    const RECT movedFrame{60, 40, 60 + width, 40 + height};
+    EXPECT_TRUE(EqualRect(&moved, &movedFrame)) << "MoveWindow";
+    EXPECT_EQ(app.ClientSize().cx, case_.client.cx) << "MoveWindow";
 }
 
 TEST_F(Dpi, DigitsScaleOnTheBallsAndDrawsLeaveNoTrace) {

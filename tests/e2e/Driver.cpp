@@ -182,7 +182,16 @@ void App::RepaintAll() const {
 
 void App::Activate() const {
     // Without a window manager the X keyboard focus follows the pointer, and
-    // only a pointer that enters the window moves it there.
+    // only a pointer that enters the window moves it there. Where the window is
+    // in front with the pointer over it already, nothing is moved: under Wine
+    // each focus change makes the program take the keyboard's state afresh
+    // from X, which knows nothing of SendInput's keys, and a modifier held
+    // down in the meantime is let go there (Alt+F4 then arrives as a bare F4).
+    if (GetForegroundWindow() == form_) {
+        POINT pointer{};
+        GetCursorPos(&pointer);
+        if (WindowFromPoint(pointer) == form_) return;
+    }
     const POINT outside = ClientToScreenPoint(-40, -40);
     SetCursorPos(outside.x, outside.y);
     Sleep(20);

@@ -5,10 +5,13 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "Driver.h"
 #include "FailureReport.h"
+#include "Layout.h"
 #include "Texts.h"
 
 namespace {
@@ -25,6 +28,7 @@ TEST(FailureReport, FailedDrawIsReportedUntilAnswered) {
     })) << "no report of the failed draw";
     const std::wstring text = e2e::WindowText(GetDlgItem(box, 0xFFFF));
     EXPECT_EQ(text.rfind(window::texts::kFailureIntro, 0), 0u);
+    EXPECT_TRUE(e2e::WaitFor([&] { return GetForegroundWindow() == box; })) << "the user was in the program";
 
     // A second later the box still stands, and its own loop still handles
     // what is posted to it: its button takes a pushed look and gives it back.
@@ -42,6 +46,61 @@ TEST(FailureReport, FailedDrawIsReportedUntilAnswered) {
     // Only the answer ends the program.
     SetForegroundWindow(box);
     app.Type({VK_RETURN});
+    EXPECT_EQ(app.WaitForExit(), static_cast<DWORD>(window::kExitCodeUnhandledFailure));
+}
+
+// A window of "another program" on a thread of its own, which answers what
+// the system sends it while the test waits.
+class OtherProgramWindow {
+public:
+    OtherProgramWindow() {
+        thread_ = std::thread([this] {
+            window_ = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300,
+                                      200, nullptr, nullptr, nullptr, nullptr);
+            threadId_ = GetCurrentThreadId();
+            created_ = true;
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+            DestroyWindow(window_);
+        });
+        e2e::WaitFor([this] { return created_.load(); });
+    }
+    ~OtherProgramWindow() {
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    HWND window() const { return window_; }
+
+private:
+    std::thread thread_;
+    std::atomic<bool> created_{false};
+    HWND window_ = nullptr;
+    DWORD threadId_ = 0;
+};
+
+TEST(FailureReport, AFailureWhileTheUserIsElsewhereShowsInFrontButLeavesTheKeyboard) {
+    // Wine 8 makes no box topmost for MB_TOPMOST and gives every window that
+    // shows the foreground, whichever program is in front: only Windows keeps
+    // the foreground rules that this checks.
+    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "Wine has no foreground rules to keep";
+    App app({}, {}, {}, {.program = e2e::WindowsPath(VANTORIX_FAILING_DRAW_EXE), .showWindow = std::nullopt});
+    const OtherProgramWindow other;
+    SetForegroundWindow(other.window());
+    ASSERT_TRUE(e2e::WaitFor([&] { return GetForegroundWindow() == other.window(); }));
+    // A draw by its command, with no input to the program: as a failure that
+    // arises while the user works elsewhere.
+    HWND form = app.form();
+    PostMessageW(form, WM_COMMAND, MAKEWPARAM(window::layout::kCommand1Id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(form, window::layout::kCommand1Id)));
+    HWND box = nullptr;
+    ASSERT_TRUE(e2e::WaitFor([&] {
+        return (box = e2e::FindProcessWindow(app.processId(), L"#32770", L"Vantorix")) != nullptr;
+    })) << "no report of the failed draw";
+    EXPECT_TRUE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) << "the report may stand behind other windows";
+    Sleep(200);  // time for a foreground change to show
+    EXPECT_EQ(GetForegroundWindow(), other.window()) << "the report took the keyboard from the other program";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(app.WaitForExit(), static_cast<DWORD>(window::kExitCodeUnhandledFailure));
 }
 

@@ -18,8 +18,11 @@
 #include "DrawNumber.h"
 #include "FailureReport.h"
 #include "Form1.h"
+#include "GdiCalls.h"
+#include "HelpMessages.h"
 #include "Layout.h"
 #include "MessageLoop.h"
+#include "PopupMenu.h"
 #include "ScreenCapture.h"
 #include "ScriptedSource.h"
 #include "Texts.h"
@@ -483,6 +486,176 @@ TEST_F(Form1, FollowsDpiChangesAndFreesWhatItReplaces) {
     const int gdiBefore = CountGdiObjects();
     for (int round = 0; round < 40; ++round) ChangeDpi(form.hwnd(), round % 2 ? 96 : 192);
     EXPECT_LE(CountGdiObjects(), gdiBefore);
+}
+
+TEST_F(Form1, DpiMessagesThatWindowsCannotSendChangeNothingAndTheFrameIsTheLimit) {
+    ScriptedSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    form.Load();
+    form.Show(SW_SHOW);
+    RECT frame{};
+    GetWindowRect(form.hwnd(), &frame);
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0));
+    const RECT here = frame;
+    const RECT offEveryScreen{5000, 5000, 5000 + frame.right - frame.left, 5000 + frame.bottom - frame.top};
+    const struct {
+        UINT dpi;
+        const RECT* suggested;
+    } kCases[] = {{0, &here},     {65535, &here}, {47, &here}, {961, &here}, {144, &offEveryScreen},
+                  {144, nullptr}, {0, nullptr}};
+    for (const auto& c : kCases) {
+        SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(c.suggested));
+        RECT after{};
+        GetWindowRect(form.hwnd(), &after);
+        EXPECT_TRUE(EqualRect(&after, &frame))
+            << c.dpi << " dpi, suggested " << (c.suggested ? c.suggested->left : -1) << ": moved to " << after.left
+            << "," << after.top << " " << after.right - after.left << "x" << after.bottom - after.top;
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0)), font) << c.dpi << " dpi";
+    }
+    form.RethrowFailure();  // none was caught on the way
+
+    // Even a maximise that Windows forces is held to the frame.
+    MINMAXINFO limits{};
+    SendMessageW(form.hwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    const SIZE size{frame.right - frame.left, frame.bottom - frame.top};
+    for (const POINT& limit : {limits.ptMaxSize, limits.ptMinTrackSize, limits.ptMaxTrackSize}) {
+        EXPECT_EQ(limit.x, size.cx);
+        EXPECT_EQ(limit.y, size.cy);
+    }
+
+    // A suggestion that lies only partly on a monitor is one Windows makes.
+    const RECT acrossTheEdge{-40, frame.top, -40 + frame.right - frame.left, frame.bottom};
+    SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&acrossTheEdge));
+    RECT after{};
+    GetWindowRect(form.hwnd(), &after);
+    EXPECT_EQ(after.left, -40) << "a DPI change that Windows can send was refused";
+    EXPECT_NE(reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0)), font);
+}
+
+// Stand-ins for the GDI calls and TrackPopupMenu: each fails, setting
+// `standInError` first unless it is 0. The font's succeeds, as the real one,
+// and leaves an error behind, as calls that succeed may.
+DWORD standInError = 0;
+BOOL Fail() {
+    if (standInError) SetLastError(standInError);
+    return FALSE;
+}
+HFONT WINAPI FontLeavingAnError(int h, int w, int e, int o, int wt, DWORD i, DWORD u, DWORD s, DWORD c, DWORD op,
+                                DWORD cp, DWORD q, DWORD pf, LPCWSTR face) {
+    const HFONT font = CreateFontW(h, w, e, o, wt, i, u, s, c, op, cp, q, pf, face);
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return font;
+}
+HFONT WINAPI FailingFont(int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, LPCWSTR) {
+    Fail();
+    return nullptr;
+}
+HBITMAP WINAPI FailingDibSection(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD) {
+    Fail();
+    return nullptr;
+}
+BOOL WINAPI FailingStretchBlt(HDC, int, int, int, int, HDC, int, int, int, int, DWORD) { return Fail(); }
+HBRUSH WINAPI FailingPatternBrush(HBITMAP) {
+    Fail();
+    return nullptr;
+}
+BOOL WINAPI FailingTrackPopupMenu(HMENU, UINT, int, int, int, HWND, const RECT*) { return Fail(); }
+
+// The text of the message box titled `title` that `show` puts up on this
+// thread, answered from a second one.
+std::wstring TextOfBoxShownBy(const wchar_t* title, const std::function<void()>& show) {
+    std::wstring text;
+    std::thread user([&] {
+        HWND box = nullptr;
+        if (!WaitFor([&] { return (box = FindMessageBox(title)) != nullptr; })) return;
+        text = Text(GetDlgItem(box, 0xFFFF));
+        SendMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    show();
+    user.join();
+    return text;
+}
+
+TEST_F(Form1, FailuresNameTheirOwnReasonOrTheirCallAlone) {
+    const std::string noMemory = ": " + win32::ToUtf8(win32::SystemErrorText(ERROR_NOT_ENOUGH_MEMORY));
+    const window::gdi::Calls real;
+    struct Case {
+        const char* call;
+        std::function<void(window::gdi::Calls&)> replace;
+        DWORD error;  // what the failing call sets
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"CreateFont", [](auto& calls) { calls.createFont = &FailingFont; }, 0, "CreateFont failed"},
+        {"CreateFont", [](auto& calls) { calls.createFont = &FailingFont; }, ERROR_NOT_ENOUGH_MEMORY,
+         "CreateFont failed" + noMemory},
+        {"CreateDIBSection",
+         [](auto& calls) {
+             calls.createFont = &FontLeavingAnError;
+             calls.createDibSection = &FailingDibSection;
+         },
+         0, "CreateDIBSection(scaled background) failed"},
+        {"CreateDIBSection", [](auto& calls) { calls.createDibSection = &FailingDibSection; }, ERROR_NOT_ENOUGH_MEMORY,
+         "CreateDIBSection(scaled background) failed" + noMemory},
+        {"StretchBlt",
+         [](auto& calls) {
+             calls.createFont = &FontLeavingAnError;
+             calls.stretchBlt = &FailingStretchBlt;
+         },
+         0, "StretchBlt(background) failed"},
+        {"CreatePatternBrush",
+         [](auto& calls) {
+             calls.createFont = &FontLeavingAnError;
+             calls.createPatternBrush = &FailingPatternBrush;
+         },
+         0, "CreatePatternBrush failed"},
+        {"CreatePatternBrush", [](auto& calls) { calls.createPatternBrush = &FailingPatternBrush; },
+         ERROR_NOT_ENOUGH_MEMORY, "CreatePatternBrush failed" + noMemory},
+    };
+    for (const Case& c : cases) {
+        ScriptedSource source;
+        window::Form1 form(GetModuleHandleW(nullptr), source);
+        form.Load();
+        form.Show(SW_SHOW);
+        c.replace(window::gdi::Used());
+        standInError = c.error;
+        SetLastError(ERROR_ACCESS_DENIED);  // left behind before the change
+        ChangeDpi(form.hwnd(), 144);        // a new font, picture and brush
+        window::gdi::Used() = real;
+        std::exception_ptr failure;
+        try {
+            form.RethrowFailure();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ASSERT_TRUE(failure) << c.call << " failed unnoticed";
+        const std::wstring report = TextOfBoxShownBy(L"Vantorix", [&] { window::ReportUnhandledFailure(failure); });
+        EXPECT_EQ(report, std::wstring(window::texts::kFailureIntro) + L"\n\n" + win32::FromUtf8(c.failure))
+            << c.call << " with error " << c.error;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+
+    // The menu's failure is only warned of; its reason likewise.
+    for (const DWORD error : {DWORD{0}, DWORD{ERROR_NOT_ENOUGH_MEMORY}}) {
+        ScriptedSource source;
+        window::Form1 form(GetModuleHandleW(nullptr), source);
+        form.Load();
+        form.Show(SW_SHOW);
+        MSG message;  // the quit that the last window's end posted would end the menu quietly
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        help::TrackPopupMenuCall() = &FailingTrackPopupMenu;
+        standInError = error;
+        const std::wstring warning = TextOfBoxShownBy(L"Vantorix", [&] {
+            SetLastError(ERROR_ACCESS_DENIED);
+            help::ShowAbout(form.hwnd(), GetSubMenu(form.HiddenMenu(), 0), POINT{100, 100});
+        });
+        help::TrackPopupMenuCall() = &TrackPopupMenu;
+        const std::wstring reason = error ? win32::SystemErrorText(error) : L"TrackPopupMenu failed";
+        EXPECT_EQ(warning, std::wstring(help::messages::kMenuFailure) + L"\n\n" + reason) << "error " << error;
+    }
 }
 
 // What a screen reader hears of the seven fields.

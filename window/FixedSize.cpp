@@ -1,0 +1,107 @@
+#include "FixedSize.h"
+
+namespace window {
+
+namespace {
+
+// SW_SHOWDEFAULT means "as the starter's STARTUPINFO says"; a starter that
+// sets no show state leaves the default, a normal activated window.
+int StarterShowCommand() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+}
+
+// Half of 96 to ten times 96: wider on both sides than the scalings that
+// Windows' display settings offer (100 % to 500 %).
+constexpr UINT kLowestDpi = 48;
+constexpr UINT kHighestDpi = 960;
+
+SIZE SizeOf(HWND window) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+bool IsMaximiseOrSize(WPARAM command) {
+    const WPARAM which = command & 0xFFF0;  // the low four bits are the system's own
+    return which == SC_MAXIMIZE || which == SC_SIZE;
+}
+
+}  // namespace
+
+int FixedWindowShowCommand(int requested) {
+    if (requested == SW_SHOWDEFAULT) requested = StarterShowCommand();
+    switch (requested) {
+        case SW_HIDE:
+        case SW_SHOWNORMAL:
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWNOACTIVATE:
+        case SW_SHOW:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+        case SW_SHOWNA:
+        case SW_RESTORE:
+            return requested;
+        case SW_FORCEMINIMIZE:  // meant for another thread's window
+            return SW_MINIMIZE;
+        default:  // SW_SHOWMAXIMIZED, SW_SHOWDEFAULT once more, or no show command at all
+            return SW_SHOWNORMAL;
+    }
+}
+
+bool IsDpiChangeToTake(UINT dpi, const RECT* suggested) {
+    // Any program can send WM_DPICHANGED. Taken whole, a DPI of 0 or 65535
+    // makes fonts and pictures that cannot be made, and a suggested frame off
+    // every screen hides the window: such a message cannot have come from
+    // Windows, so the window keeps its DPI and place.
+    if (dpi < kLowestDpi || dpi > kHighestDpi || !suggested) return false;
+    return MonitorFromRect(suggested, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
+FixedSize::ProgramSizing::ProgramSizing(FixedSize& policy, HWND window) : policy_(policy), window_(window) {
+    policy_.programSizing_ = true;
+}
+
+FixedSize::ProgramSizing::~ProgramSizing() {
+    policy_.programSizing_ = false;
+    policy_.Keep(window_);
+}
+
+void FixedSize::Keep(HWND window) { frame_ = SizeOf(window); }
+
+bool FixedSize::RefusesSystemCommand(WPARAM command) {
+    // From the system menu and from any program that sends them.
+    return IsMaximiseOrSize(command);
+}
+
+void FixedSize::OnWindowPosChanging(HWND window, WINDOWPOS& position) const {
+    // ShowWindow maximises without looking at WS_MAXIMIZEBOX: on a first show
+    // that takes the starter's STARTUPINFO, or when another program asks. The
+    // window keeps its size and place, and leaves that state at once.
+    if (IsZoomed(window)) {
+        position.flags |= SWP_NOMOVE | SWP_NOSIZE;
+        PostMessageW(window, kLeaveMaximisedMessage, 0, 0);
+        return;
+    }
+    // A minimised window has the system's size; the restore brings back the frame.
+    if (programSizing_ || (position.flags & SWP_NOSIZE) || IsIconic(window) || frame_.cx == 0) return;
+    position.cx = frame_.cx;
+    position.cy = frame_.cy;
+}
+
+void FixedSize::OnGetMinMaxInfo(MINMAXINFO& limits) const {
+    // DefWindowProc keeps every sizing within these, a maximise that Windows
+    // forces included; the program's own sizing sets a new frame.
+    if (programSizing_ || frame_.cx == 0) return;
+    limits.ptMaxSize = {frame_.cx, frame_.cy};
+    limits.ptMinTrackSize = limits.ptMaxSize;
+    limits.ptMaxTrackSize = limits.ptMaxSize;
+}
+
+void FixedSize::LeaveMaximised(HWND window) {
+    if (IsZoomed(window)) ShowWindow(window, SW_SHOWNOACTIVATE);
+}
+
+}  // namespace window
