@@ -568,7 +568,7 @@ std::wstring TextOfBoxShownBy(const wchar_t* title, const std::function<void()>&
     std::thread user([&] {
         HWND box = nullptr;
         if (!WaitFor([&] { return (box = FindMessageBox(title)) != nullptr; })) return;
-        text = Text(GetDlgItem(box, 0xFFFF));
+        text = WindowText(GetDlgItem(box, 0xFFFF));
         SendMessageW(box, WM_COMMAND, IDOK, 0);
     });
     show();
