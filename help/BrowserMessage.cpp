@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Dpi.h"
 #include "Handles.h"
 #include "HelpMessages.h"
 #include "SystemLibrary.h"
@@ -14,29 +15,21 @@ namespace {
 
 constexpr wchar_t kEllipsis[] = L"…";
 
-// Windows 10 1607's per-DPI functions, looked up so the program still starts
-// on Windows 7 and 8.1.
-using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+// Windows 10 1607's, looked up so the program still starts on Windows 7 and 8.1.
 using SystemParametersInfoForDpiFunction = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
-using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
-template <class Function>
-Function User32Function(const char* name) {
-    return win32::SystemFunction<Function>(L"user32.dll", name);
-}
 
-// A per-monitor (v2) program's message box is shown at its owner's DPI;
-// elsewhere every box is at the system DPI, which the screen's DC gives.
-UINT BoxDpi(HWND owner, HDC screen) {
-    static const auto forWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
-    if (forWindow && owner)
-        if (const UINT dpi = forWindow(owner)) return dpi;
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+// A per-monitor (v2) program's message box is shown at its owner's DPI (where
+// GetDpiForWindow exists); elsewhere every box is at the system DPI.
+UINT BoxDpi(HWND owner) {
+    if (owner && win32::dpi::SupportedDpiQuery() == win32::dpi::DpiQuery::kForWindow)
+        return win32::dpi::WindowDpi(owner, win32::dpi::DpiQuery::kForWindow);
+    return win32::dpi::SystemDpi();
 }
 
 // Message boxes use the message font of the non-client metrics, at their DPI.
 win32::UniqueGdi<HFONT> MessageBoxFont(UINT dpi) {
-    static const auto forDpi = User32Function<SystemParametersInfoForDpiFunction>("SystemParametersInfoForDpi");
+    static const auto forDpi =
+        win32::SystemFunction<SystemParametersInfoForDpiFunction>(L"user32.dll", "SystemParametersInfoForDpi");
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     const BOOL read = forDpi ? forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)
@@ -45,10 +38,7 @@ win32::UniqueGdi<HFONT> MessageBoxFont(UINT dpi) {
     return win32::UniqueGdi<HFONT>(CreateFontIndirectW(&metrics.lfMessageFont));
 }
 
-int IconWidth(UINT dpi) {
-    static const auto forDpi = User32Function<GetSystemMetricsForDpiFunction>("GetSystemMetricsForDpi");
-    return forDpi ? forDpi(SM_CXICON, dpi) : GetSystemMetrics(SM_CXICON);
-}
+int IconWidth(UINT dpi) { return win32::dpi::SystemMetricAt(SM_CXICON, dpi); }
 
 // The work area's width of the monitor where the owner's box shows: Windows
 // centres a box on its owner, and on the primary monitor without one.
@@ -121,7 +111,7 @@ std::wstring BrowserFailureMessage(HWND owner, const std::wstring& browserPath, 
     std::wstring shownPath = printablePath, pathInReason = printablePath;
     if (const win32::UniqueScreenDc screenDc{GetDC(nullptr)}) {
         const HDC screen = screenDc.get();
-        const UINT dpi = BoxDpi(owner, screen);
+        const UINT dpi = BoxDpi(owner);
         const win32::UniqueGdi<HFONT> font = MessageBoxFont(dpi);
         {
             const win32::ScopedSelect select(screen, font ? font.get() : GetStockObject(DEFAULT_GUI_FONT));

@@ -67,7 +67,7 @@ RECT ClientAt(POINT origin, UINT dpi) {
     return {origin.x, origin.y, origin.x + width, origin.y + height};
 }
 RECT FrameAt(POINT clientOrigin, UINT dpi) {
-    return dpi::FrameAround(ClientAt(clientOrigin, dpi), kFormStyle, kFormExStyle, dpi);
+    return win32::dpi::FrameAround(ClientAt(clientOrigin, dpi), kFormStyle, kFormExStyle, dpi);
 }
 
 // The picture scaled by dpi / 96, smoothed: done once per DPI, then blitted
@@ -166,7 +166,7 @@ void Form1::Load() {
         win32::ThrowLastError("AppendMenu(about)");
     about.release();  // the hidden menu owns it now
 
-    dpi_ = dpi::SystemDpi();
+    dpi_ = win32::dpi::SystemDpi();
     const RECT frame = DesignedFrame();
     // WS_CLIPCHILDREN: the fields paint the picture behind their own text.
     SetLastError(ERROR_SUCCESS);
@@ -177,7 +177,7 @@ void Form1::Load() {
 
     // A per-monitor aware window is shown at its monitor's DPI, which may not
     // be the system's that the frame was made for.
-    const UINT shownDpi = dpi::WindowDpi(hwnd_);
+    const UINT shownDpi = win32::dpi::WindowDpi(hwnd_);
     const bool otherDpi = shownDpi != dpi_;
     dpi_ = shownDpi;
     ScaleResources();
@@ -353,7 +353,7 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (IsDpiChangeToTake(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam)))
                 OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
-        case dpi::kGetDpiScaledSize:
+        case win32::dpi::kGetDpiScaledSize:
             return OnGetDpiScaledSize(static_cast<UINT>(wParam), reinterpret_cast<SIZE*>(lParam));
         case DM_GETDEFID:
             return MAKELRESULT(layout::kCommand1Id, DC_HASDEFID);  // Enter stays on Command1

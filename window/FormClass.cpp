@@ -51,7 +51,7 @@ FormClass::FormClass(HINSTANCE instance, WNDPROC procedure)
 ProgramIcons FormClass::IconsFor(UINT dpi) const {
     // The title bar and the taskbar take the icons at their window's DPI
     // (GetSystemMetricsForDpi); the class's are at the system DPI's.
-    const int big = dpi::SystemMetricAt(SM_CXICON, dpi), small = dpi::SystemMetricAt(SM_CXSMICON, dpi);
+    const int big = win32::dpi::SystemMetricAt(SM_CXICON, dpi), small = win32::dpi::SystemMetricAt(SM_CXSMICON, dpi);
     if (big == GetSystemMetrics(SM_CXICON) && small == GetSystemMetrics(SM_CXSMICON)) return {};
     return {LoadProgramIcon(instance_, big), LoadProgramIcon(instance_, small)};
 }

@@ -83,7 +83,7 @@ protected:
 // Windows 8.1 and 10 before 1607, and Windows 7 and 8 read it, gives the
 // display setting for a window of this system-aware test on one monitor.
 TEST_F(Dpi, EveryWayOfReadingTheWindowsDpiGivesTheSetting) {
-    using window::dpi::DpiQuery;
+    using win32::dpi::DpiQuery;
     const HWND window =
         CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 10, 10, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
@@ -91,11 +91,11 @@ TEST_F(Dpi, EveryWayOfReadingTheWindowsDpiGivesTheSetting) {
     const bool hasMonitorDpi = win32::SystemFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
     // Windows 10 and Wine both have shcore's function; without it the monitor
     // branch would silently be the system's.
-    if (window::dpi::SupportedDpiQuery() == DpiQuery::kForWindow) {
+    if (win32::dpi::SupportedDpiQuery() == DpiQuery::kForWindow) {
         EXPECT_TRUE(hasMonitorDpi);
     }
     for (const DpiQuery query : {DpiQuery::kForWindow, DpiQuery::kForMonitor, DpiQuery::kSystem}) {
-        EXPECT_EQ(window::dpi::WindowDpi(window, query), static_cast<UINT>(case_.dpi))
+        EXPECT_EQ(win32::dpi::WindowDpi(window, query), static_cast<UINT>(case_.dpi))
             << "query " << static_cast<int>(query);
     }
     DestroyWindow(window);

@@ -427,7 +427,7 @@ std::vector<std::uint32_t> CaptureClient(HWND window) {
 // for its size there, then tells it the new DPI with a rectangle to move to.
 RECT ChangeDpi(HWND window, UINT dpi) {
     SIZE size{};
-    EXPECT_TRUE(SendMessageW(window, window::dpi::kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&size)));
+    EXPECT_TRUE(SendMessageW(window, win32::dpi::kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&size)));
     RECT frame{};
     GetWindowRect(window, &frame);
     RECT suggested{frame.left, frame.top, frame.left + size.cx, frame.top + size.cy};

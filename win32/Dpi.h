@@ -5,7 +5,7 @@
 // The dots per inch a window is shown at, on every Windows from 7 SP1: the
 // per-window functions of Windows 10 where they exist, the system's setting
 // before that.
-namespace window::dpi {
+namespace win32::dpi {
 
 // WM_GETDPISCALEDSIZE (Windows 10 1703): the window's size at a new DPI is asked
 // for before WM_DPICHANGED. Not declared for Windows 7 targets.
@@ -31,4 +31,4 @@ int SystemMetricAt(int metric, UINT dpi);
 // The window rectangle around `client` for a window of this style at `dpi`.
 RECT FrameAround(RECT client, DWORD style, DWORD exStyle, UINT dpi);
 
-}  // namespace window::dpi
+}  // namespace win32::dpi

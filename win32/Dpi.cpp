@@ -4,7 +4,7 @@
 #include "SystemLibrary.h"
 #include "Win32Error.h"
 
-namespace window::dpi {
+namespace win32::dpi {
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 // importing them would keep the program from starting on Windows 7 and 8.1.
 template <class Function>
 Function User32Function(const char* name) {
-    return win32::SystemFunction<Function>(L"user32.dll", name);
+    return SystemFunction<Function>(L"user32.dll", name);
 }
 
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
@@ -30,7 +30,7 @@ GetDpiForWindowFunction GetDpiForWindowOrNull() {
 // shcore.dll is loaded on the first ask, from the system folder, and only
 // where GetDpiForWindow is missing (Windows 8.1 and 10 before 1607).
 GetDpiForMonitorFunction GetDpiForMonitorOrNull() {
-    static const auto function = win32::SystemFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
+    static const auto function = SystemFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
     return function;
 }
 
@@ -39,8 +39,9 @@ GetDpiForMonitorFunction GetDpiForMonitorOrNull() {
 UINT SystemDpi() {
     // For a DPI-aware program the screen's LOGPIXELSY is the system DPI
     // (on Windows 8.1 and later that of the primary monitor at sign-in).
-    const win32::UniqueScreenDc screen(GetDC(nullptr));
-    if (!screen) win32::ThrowLastError("GetDC(screen)");
+    SetLastError(ERROR_SUCCESS);  // GetDC need not set it
+    const UniqueScreenDc screen(GetDC(nullptr));
+    if (!screen) ThrowLastError("GetDC(screen)");
     const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
@@ -80,8 +81,8 @@ RECT FrameAround(RECT client, DWORD style, DWORD exStyle, UINT dpi) {
     // Before Windows 10 the frame keeps the system's metrics at every DPI.
     const BOOL adjusted = adjustForDpi ? adjustForDpi(&client, style, FALSE, exStyle, dpi)
                                        : AdjustWindowRectEx(&client, style, FALSE, exStyle);
-    if (!adjusted) win32::ThrowLastError("AdjustWindowRectEx");
+    if (!adjusted) ThrowLastError("AdjustWindowRectEx");
     return client;
 }
 
-}  // namespace window::dpi
+}  // namespace win32::dpi
