@@ -8,13 +8,19 @@
 
 namespace e2e {
 
-Pixels CaptureScreen(RECT r) {
+namespace {
+
+Pixels AsPixels(RECT r, std::vector<std::uint32_t> rgb) {
     Pixels pixels;
     pixels.width = r.right - r.left;
     pixels.height = r.bottom - r.top;
-    pixels.rgb = testing_support::CaptureScreen(r);
+    pixels.rgb = std::move(rgb);
     return pixels;
 }
+
+}  // namespace
+
+Pixels CaptureScreen(RECT r) { return AsPixels(r, testing_support::CaptureScreen(r)); }
 
 std::vector<POINT> ChangedPixels(const Pixels& shown, const Pixels& ground) {
     std::vector<POINT> changed;
@@ -170,9 +176,8 @@ RECT App::ClientOnScreen() const {
 }
 
 Pixels App::CaptureClient() const {
-    GdiFlush();
-    std::this_thread::sleep_for(100ms);  // let the X server finish drawing
-    return CaptureScreen(ClientOnScreen());
+    const RECT client = ClientOnScreen();
+    return AsPixels(client, testing_support::CaptureSettledScreen(client));
 }
 
 void App::RepaintAll() const {

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace testing_support {
@@ -31,6 +33,24 @@ inline std::vector<std::uint32_t> CaptureScreen(const RECT& r) {
     DeleteObject(dib);
     ReleaseDC(nullptr, screen);
     return pixels;
+}
+
+// The same once the X server has finished drawing there: captured until three
+// captures 50 ms apart agree, for up to 5 s. A fixed pause was too short when
+// every core was busy.
+inline std::vector<std::uint32_t> CaptureSettledScreen(const RECT& r) {
+    using namespace std::chrono_literals;
+    GdiFlush();
+    std::vector<std::uint32_t> last = CaptureScreen(r);
+    int agreeing = 1;
+    for (const auto until = std::chrono::steady_clock::now() + 5s;
+         agreeing < 3 && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(50ms);
+        std::vector<std::uint32_t> next = CaptureScreen(r);
+        agreeing = next == last ? agreeing + 1 : 1;
+        last = std::move(next);
+    }
+    return last;
 }
 
 }  // namespace testing_support

@@ -415,12 +415,10 @@ TEST_F(Form1, SystemMenuOffersNeitherSizeNorMaximize) {
 // The client area as the screen shows it, 0x00RRGGBB row by row.
 std::vector<std::uint32_t> CaptureClient(HWND window) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    GdiFlush();
-    std::this_thread::sleep_for(200ms);  // let the X server finish drawing
     RECT client{};
     GetClientRect(window, &client);
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    return testing_support::CaptureScreen(client);
+    return testing_support::CaptureSettledScreen(client);
 }
 
 // What Windows does when the window moves to a monitor of another DPI: asks
