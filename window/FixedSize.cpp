@@ -18,9 +18,16 @@ int StarterShowCommand() {
 constexpr UINT kLowestDpi = 48;
 constexpr UINT kHighestDpi = 960;
 
+// The frame's size, restored: a minimised window's own rectangle is the
+// system's, its frame the placement's normal position.
 SIZE SizeOf(HWND window) {
     RECT frame{};
-    GetWindowRect(window, &frame);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (IsIconic(window) && GetWindowPlacement(window, &placement))
+        frame = placement.rcNormalPosition;
+    else
+        GetWindowRect(window, &frame);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
@@ -51,13 +58,15 @@ int FixedWindowShowCommand(int requested) {
     }
 }
 
-bool IsDpiChangeToTake(UINT dpi, const RECT* suggested) {
+bool IsDpiWindowsCanSet(UINT dpi) { return dpi >= kLowestDpi && dpi <= kHighestDpi; }
+
+bool IsDpiChangeToTake(HWND window, UINT dpi, const RECT* suggested) {
     // Any program can send WM_DPICHANGED. Taken whole, a DPI of 0 or 65535
     // makes fonts and pictures that cannot be made, and a suggested frame off
     // every screen hides the window: such a message cannot have come from
     // Windows, so the window keeps its DPI and place.
-    if (dpi < kLowestDpi || dpi > kHighestDpi || !suggested) return false;
-    return MonitorFromRect(suggested, MONITOR_DEFAULTTONULL) != nullptr;
+    if (!IsDpiWindowsCanSet(dpi) || !suggested) return false;
+    return IsIconic(window) || MonitorFromRect(suggested, MONITOR_DEFAULTTONULL) != nullptr;
 }
 
 FixedSize::ProgramSizing::ProgramSizing(FixedSize& policy, HWND window) : policy_(policy), window_(window) {

@@ -13,9 +13,13 @@ namespace window {
 // not-activated states are kept.
 int FixedWindowShowCommand(int requested);
 
-// Whether a WM_DPICHANGED is one that Windows can have sent: a DPI of 48 to
-// 960 and a suggested frame that lies at least partly on a monitor.
-bool IsDpiChangeToTake(UINT dpi, const RECT* suggested);
+// Whether Windows can set a window to `dpi`: 48 to 960.
+bool IsDpiWindowsCanSet(UINT dpi);
+
+// Whether a WM_DPICHANGED is one that Windows can have sent: a DPI it can set
+// and a suggested frame that lies at least partly on a monitor; a minimised
+// window's suggestion is not looked at, since it is restored to its own place.
+bool IsDpiChangeToTake(HWND window, UINT dpi, const RECT* suggested);
 
 // The frame's size as the program last set it, kept against every other
 // sizing: other programs' SetWindowPos and MoveWindow, snapping, tiling and
@@ -41,6 +45,7 @@ public:
 
     // Takes the window's present size as the one to keep.
     void Keep(HWND window);
+    bool ProgramIsSizing() const { return programSizing_; }
 
     // WM_SYSCOMMAND: true for Maximize and Size, which are refused.
     static bool RefusesSystemCommand(WPARAM command);

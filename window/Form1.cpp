@@ -210,6 +210,18 @@ void Form1::SizeFrame(POINT topLeft) {
     const RECT wanted = ClientAt({0, 0}, dpi_);
     const int width = wanted.right, height = wanted.bottom;
     const RECT frame = FrameAt({0, 0}, dpi_);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (IsIconic(hwnd_) && GetWindowPlacement(hwnd_, &placement)) {
+        // Sizing a minimised window sizes its icon; the restore brings back
+        // the placement's normal position, which gets the new frame instead.
+        RECT& normal = placement.rcNormalPosition;
+        normal.right = normal.left + (frame.right - frame.left);
+        normal.bottom = normal.top + (frame.bottom - frame.top);
+        placement.showCmd = SW_SHOWMINNOACTIVE;
+        SetWindowPlacement(hwnd_, &placement);
+        return;
+    }
     SetWindowPos(hwnd_, nullptr, topLeft.x, topLeft.y, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     // Windows 10 1607's first per-monitor mode leaves the frame unscaled while
@@ -219,6 +231,19 @@ void Form1::SizeFrame(POINT topLeft) {
     if (client.right != width || client.bottom != height)
         SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left + width - client.right,
                      frame.bottom - frame.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form1::OnRestored() {
+    // A minimised window's frame was sized for a new DPI without a client
+    // area to measure: the restore is where the client area is checked.
+    if (fixedSize_.ProgramIsSizing()) return;
+    const RECT wanted = ClientAt({0, 0}, dpi_);
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (client.right == wanted.right && client.bottom == wanted.bottom) return;
+    RECT frame{};
+    GetWindowRect(hwnd_, &frame);
+    SizeFrame({frame.left, frame.top});
 }
 
 void Form1::ScaleResources() {
@@ -350,7 +375,7 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnSetFocus();
             return 0;
         case WM_DPICHANGED:
-            if (IsDpiChangeToTake(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam)))
+            if (IsDpiChangeToTake(hwnd_, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam)))
                 OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case win32::dpi::kGetDpiScaledSize:
@@ -362,6 +387,9 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_WINDOWPOSCHANGING:
             fixedSize_.OnWindowPosChanging(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
             return DefWindowProcW(hwnd_, message, wParam, lParam);
+        case WM_SIZE:
+            if (wParam == SIZE_RESTORED) OnRestored();
+            return 0;
         case WM_GETMINMAXINFO:
             DefWindowProcW(hwnd_, message, wParam, lParam);
             fixedSize_.OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
@@ -445,6 +473,7 @@ void Form1::OnDpiChanged(UINT dpi, const RECT& suggested) {
 LRESULT Form1::OnGetDpiScaledSize(UINT dpi, SIZE* size) const {
     // The frame at the new DPI, so that the rectangle suggested with
     // WM_DPICHANGED gives the client area exactly.
+    if (!size || !IsDpiWindowsCanSet(dpi)) return FALSE;  // the system's own size then
     const RECT frame = FrameAt({0, 0}, dpi);
     size->cx = frame.right - frame.left;
     size->cy = frame.bottom - frame.top;

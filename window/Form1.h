@@ -62,6 +62,7 @@ private:
     void ScaleResources();
     void PlaceControls();
     void SizeFrame(POINT topLeft);
+    void OnRestored();
     RECT DesignedFrame() const;
     HBITMAP ShownBackground() const;
     void OnPaint();

@@ -193,6 +193,22 @@ TEST_F(Dpi, SizeChangesFromOutsideAreRefusedAndMovesTaken) {
     EXPECT_EQ(app.ClientSize().cx, case_.client.cx) << "MoveWindow";
 }
 
+TEST_F(Dpi, PostedDpiMessagesWithPointersIntoNothingAreIgnored) {
+    // Windows sends both; any program can post them, with a pointer that
+    // means nothing in the program's memory.
+    App app;
+    RECT frame{};
+    GetWindowRect(app.form(), &frame);
+    ASSERT_TRUE(PostMessageW(app.form(), WM_DPICHANGED, MAKEWPARAM(144, 144), 1));
+    ASSERT_TRUE(PostMessageW(app.form(), win32::dpi::kGetDpiScaledSize, 144, 0x10));
+    ASSERT_TRUE(e2e::DrawByEnter(app, 1)) << "the draw after the posted messages";  // handled after them
+    EXPECT_TRUE(app.Running());
+    RECT now{};
+    GetWindowRect(app.form(), &now);
+    EXPECT_TRUE(EqualRect(&now, &frame)) << "moved or sized by a posted message";
+    EXPECT_EQ(app.ClientSize().cx, case_.client.cx);
+}
+
 TEST_F(Dpi, DigitsScaleOnTheBallsAndDrawsLeaveNoTrace) {
     App app;
     const e2e::Pixels empty = app.CaptureClient();

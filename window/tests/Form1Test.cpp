@@ -486,6 +486,23 @@ TEST_F(Form1, FollowsDpiChangesAndFreesWhatItReplaces) {
     EXPECT_LE(CountGdiObjects(), gdiBefore);
 }
 
+TEST_F(Form1, ADpiChangeWhileMinimisedComesBackAtTheNewSize) {
+    using namespace window::layout;
+    ScriptedSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    form.Load();
+    form.Show(SW_SHOW);
+    ShowWindow(form.hwnd(), SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(form.hwnd()));
+    ChangeDpi(form.hwnd(), 144);
+    ShowWindow(form.hwnd(), SW_RESTORE);
+    RECT client{};
+    GetClientRect(form.hwnd(), &client);
+    EXPECT_EQ(client.right, PxAt(kClientWidthTwips, 144));
+    EXPECT_EQ(client.bottom, PxAt(kClientHeightTwips, 144));
+    form.RethrowFailure();
+}
+
 TEST_F(Form1, DpiMessagesThatWindowsCannotSendChangeNothingAndTheFrameIsTheLimit) {
     ScriptedSource source;
     window::Form1 form(GetModuleHandleW(nullptr), source);
@@ -510,6 +527,12 @@ TEST_F(Form1, DpiMessagesThatWindowsCannotSendChangeNothingAndTheFrameIsTheLimit
             << "," << after.top << " " << after.right - after.left << "x" << after.bottom - after.top;
         EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0)), font) << c.dpi << " dpi";
     }
+    // The size asked for first: refused, so that Windows keeps its own.
+    SIZE asked{};
+    for (const UINT dpi : {0u, 47u, 961u, 65535u})
+        EXPECT_FALSE(SendMessageW(form.hwnd(), win32::dpi::kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&asked)))
+            << dpi << " dpi";
+    EXPECT_FALSE(SendMessageW(form.hwnd(), win32::dpi::kGetDpiScaledSize, 144, 0)) << "no size to fill";
     form.RethrowFailure();  // none was caught on the way
 
     // Even a maximise that Windows forces is held to the frame.
