@@ -18,11 +18,24 @@ constexpr wchar_t kEllipsis[] = L"…";
 // Windows 10 1607's, looked up so the program still starts on Windows 7 and 8.1.
 using SystemParametersInfoForDpiFunction = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
 
-// A per-monitor (v2) program's message box is shown at its owner's DPI (where
-// GetDpiForWindow exists); elsewhere every box is at the system DPI.
+// Windows 10 1607's; per-monitor (v2) is the context -4 from 1703 on.
+using GetThreadDpiAwarenessContextFunction = HANDLE(WINAPI*)();
+using AreDpiAwarenessContextsEqualFunction = BOOL(WINAPI*)(HANDLE, HANDLE);
+const HANDLE kPerMonitorV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
+
+bool IsPerMonitorV2() {
+    static const auto current =
+        win32::SystemFunction<GetThreadDpiAwarenessContextFunction>(L"user32.dll", "GetThreadDpiAwarenessContext");
+    static const auto equal =
+        win32::SystemFunction<AreDpiAwarenessContextsEqualFunction>(L"user32.dll", "AreDpiAwarenessContextsEqual");
+    return current && equal && equal(current(), kPerMonitorV2);
+}
+
+// Only a per-monitor (v2) program's message box is shown at its owner's DPI
+// (Windows 10 1703 on); elsewhere every box is at the system DPI, and Windows
+// stretches it on a monitor of another.
 UINT BoxDpi(HWND owner) {
-    if (owner && win32::dpi::SupportedDpiQuery() == win32::dpi::DpiQuery::kForWindow)
-        return win32::dpi::WindowDpi(owner, win32::dpi::DpiQuery::kForWindow);
+    if (owner && IsPerMonitorV2()) return win32::dpi::WindowDpi(owner, win32::dpi::DpiQuery::kForWindow);
     return win32::dpi::SystemDpi();
 }
 

@@ -79,6 +79,7 @@ int SystemMetricAt(int metric, UINT dpi) {
 RECT FrameAround(RECT client, DWORD style, DWORD exStyle, UINT dpi) {
     static const auto adjustForDpi = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
     // Before Windows 10 the frame keeps the system's metrics at every DPI.
+    SetLastError(ERROR_SUCCESS);
     const BOOL adjusted = adjustForDpi ? adjustForDpi(&client, style, FALSE, exStyle, dpi)
                                        : AdjustWindowRectEx(&client, style, FALSE, exStyle);
     if (!adjusted) ThrowLastError("AdjustWindowRectEx");

@@ -14,9 +14,11 @@ constexpr UINT_PTR kCopyKeysSubclassId = 2;
 
 bool Held(int key) { return GetKeyState(key) < 0; }
 
-// Ctrl with C or Insert, Shift up (Shift+Ctrl+C is not a copy); with Alt the
-// keys come as WM_SYSKEYDOWN.
-bool IsCopyKey(WPARAM key) { return (key == 'C' || key == VK_INSERT) && Held(VK_CONTROL) && !Held(VK_SHIFT); }
+// Ctrl with C or Insert, Shift and Alt up: Shift+Ctrl+C is not a copy, and
+// Ctrl+Alt is AltGr, which types a character, and comes as WM_KEYDOWN.
+bool IsCopyKey(WPARAM key) {
+    return (key == 'C' || key == VK_INSERT) && Held(VK_CONTROL) && !Held(VK_SHIFT) && !Held(VK_MENU);
+}
 
 LRESULT CALLBACK CopyKeysProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR shownDraw) {
     const auto& shown = *reinterpret_cast<const std::optional<draw::DrawResult>*>(shownDraw);
