@@ -30,8 +30,10 @@ struct PlantedName {
 };
 
 // The DLLs the program loads at run time, then the names that planting
-// attacks on downloads commonly use. KnownDLLs are left out: Windows never
-// takes them from the program's folder, and Wine has no such list.
+// attacks on downloads commonly use. Names that are KnownDLLs on every
+// Windows from 7 SP1 to 11 (the imports test's list) are left out: Windows
+// never takes them from the program's folder. A KnownDLL of one version only
+// is no such name.
 const PlantedName kPlantedNames[] = {
     {L"oleacc", false},       {L"uiautomationcore", false}, {L"comctl32", false}, {L"uxtheme", true},
     {L"version", true},       {L"dwmapi", false},           {L"propsys", false},  {L"winmm", false},
