@@ -32,8 +32,8 @@ SystemFolderSearch SupportedSystemFolderSearch() {
 
 void RestrictDllSearchToSystemFolder() {
     // SetDefaultDllDirectories comes with AddDllDirectory. Without it,
-    // SetDllDirectory(L"") at least takes the current folder out of the
-    // search; the program's own loads then go by full path.
+    // SetDllDirectory(L"") takes only the current folder out of the search:
+    // the program's folder stays first for any load by name.
     using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
     const auto setDefault = LookUp<SetDefaultDllDirectoriesFunction>(Kernel32(), "SetDefaultDllDirectories");
     if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
@@ -46,7 +46,11 @@ HMODULE LoadSystemLibrary(const wchar_t* name, SystemFolderSearch search) {
     if (ActivationContextRedirects(name)) return LoadLibraryW(name);
     const std::wstring path = InSystemFolder(name);
     if (path.empty()) return nullptr;
-    return LoadLibraryW(path.c_str());
+    // By full path alone, the DLL's own dependencies would still be searched
+    // by name from the program's folder first; the altered search path starts
+    // them in the DLL's folder, the system folder, and leaves the program's
+    // folder out (LoadLibraryEx's documentation).
+    return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 }  // namespace win32

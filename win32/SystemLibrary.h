@@ -13,13 +13,18 @@ enum class SystemFolderSearch {
     kSearchFlag,  // LOAD_LIBRARY_SEARCH_SYSTEM32: Windows 8, or 7 with KB2533623
     kFullPath,    // the folder's full path: Windows 7 without that update
 };
+// On a Windows 7 without KB2533623 only the program's own loads are safe: each
+// goes by full path with its dependencies searched from the system folder. A
+// system DLL that loads another by name, not a KnownDLL, still takes it from
+// the program's folder first; no call of that Windows takes the folder out.
 
 // The rule this Windows supports: the flag exactly where kernel32 exports
 // AddDllDirectory (LoadLibraryEx's documentation); elsewhere it is refused.
 SystemFolderSearch SupportedSystemFolderSearch();
 
 // Limits the DLL search of the whole process, system DLLs that load others by
-// name included, to the system folder. The entry's first step.
+// name included, to the system folder (on Windows 7 without KB2533623 it only
+// takes the current folder out). The entry's first step.
 void RestrictDllSearchToSystemFolder();
 
 // The system DLL `name` (L"oleacc.dll"), or null with the last error set.

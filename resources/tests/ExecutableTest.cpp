@@ -187,16 +187,17 @@ TEST_F(Executable, IsAHardenedPe32GuiProgramOfItsOwn) {
 // Windows takes a DLL that is not a KnownDLL from the program's folder first
 // (Dynamic-Link Library Search Order), where a download may stand beside it:
 // the program imports KnownDLLs only and loads any other at run time, from the
-// system folder. The list is the value names under
-// HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs of a
-// 32-bit Windows 7 SP1; Microsoft documents the key, not its contents, and
-// later versions add names but keep these.
-TEST_F(Executable, ImportsOnlyKnownDllsOfWindows7) {
-    const std::set<std::string> knownDlls{
-        "ADVAPI32.DLL", "CLBCATQ.DLL",  "COMDLG32.DLL", "DIFXAPI.DLL", "GDI32.DLL",   "IERTUTIL.DLL", "IMAGEHLP.DLL",
-        "IMM32.DLL",    "KERNEL32.DLL", "LPK.DLL",      "MSCTF.DLL",   "MSVCRT.DLL",  "NORMALIZ.DLL", "NSI.DLL",
-        "OLE32.DLL",    "OLEAUT32.DLL", "PSAPI.DLL",    "RPCRT4.DLL",  "SECHOST.DLL", "SETUPAPI.DLL", "SHELL32.DLL",
-        "SHLWAPI.DLL",  "URLMON.DLL",   "USER32.DLL",   "USP10.DLL",   "WININET.DLL", "WLDAP32.DLL",  "WS2_32.DLL"};
+// system folder. The list holds the names that both a 32-bit Windows 7 SP1
+// and Windows 10 and 11 list under
+// HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs; the list
+// changes between versions (10 no longer has LPK, USP10, WININET, URLMON or
+// IERTUTIL), and Microsoft documents the key, not its contents.
+TEST_F(Executable, ImportsOnlyKnownDllsOfWindows7To11) {
+    const std::set<std::string> knownDlls{"ADVAPI32.DLL", "CLBCATQ.DLL", "COMDLG32.DLL", "DIFXAPI.DLL",  "GDI32.DLL",
+                                          "IMAGEHLP.DLL", "IMM32.DLL",   "KERNEL32.DLL", "MSCTF.DLL",    "MSVCRT.DLL",
+                                          "NORMALIZ.DLL", "NSI.DLL",     "OLE32.DLL",    "OLEAUT32.DLL", "PSAPI.DLL",
+                                          "RPCRT4.DLL",   "SECHOST.DLL", "SETUPAPI.DLL", "SHELL32.DLL",  "SHLWAPI.DLL",
+                                          "USER32.DLL",   "WLDAP32.DLL", "WS2_32.DLL"};
     std::set<std::string> dlls;
     for (const std::string& import : Imports()) dlls.insert(import.substr(0, import.find('!')));
     ASSERT_TRUE(dlls.count("USER32.DLL")) << "the import list was not read";

@@ -5,9 +5,10 @@
 // every DLL that is not a KnownDLL from the program's folder first (Dynamic-
 // Link Library Search Order); Wine has no KnownDLLs and takes a name from
 // there first when its load order says native first, as
-// WINEDLLOVERRIDES="name=n,b" does; set for the planted name only. No planted DLL may be loaded, but for those
-// that a minimal window built the same way loads too: that is the platform's
-// doing before the program runs (see docs/design.md).
+// WINEDLLOVERRIDES="name=n,b" does; set for the planted name only. No planted DLL may be loaded. Under Wine
+// only, two are, by a minimal window built the same way too: Wine's own DLLs
+// load them before the program runs (see docs/design.md). On Windows none is
+// excepted.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -26,12 +27,17 @@ using e2e::App;
 
 struct PlantedName {
     const wchar_t* name;
-    bool platformLoadsIt;  // a minimal window loads it as well: the listed exceptions
+    bool wineLoadsIt;  // under Wine a minimal window loads it as well: the listed exceptions
 };
 
+// Wine's ntdll exports wine_get_version; Windows' does not.
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
 // The DLLs the program loads at run time, then the names that planting
-// attacks on downloads commonly use. KnownDLLs are left out: Windows never
-// takes them from the program's folder, and Wine has no such list.
+// attacks on downloads commonly use. Names that are KnownDLLs on every
+// Windows from 7 SP1 to 11 (the imports test's list) are left out: Windows
+// never takes them from the program's folder. A KnownDLL of one version only
+// is no such name.
 const PlantedName kPlantedNames[] = {
     {L"oleacc", false},       {L"uiautomationcore", false}, {L"comctl32", false}, {L"uxtheme", true},
     {L"version", true},       {L"dwmapi", false},           {L"propsys", false},  {L"winmm", false},
@@ -98,24 +104,25 @@ private:
     std::wstring name_;
 };
 
-// The minimal window from its copy: started, shown, closed.
-::testing::AssertionResult RunMinimalWindow(const std::wstring& program) {
+// A program from its copy: started, shown with a window of `windowClass`,
+// closed.
+::testing::AssertionResult StartShowAndClose(const std::wstring& program, const wchar_t* windowClass) {
     std::wstring commandLine = L"\"" + program + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &started))
-        return ::testing::AssertionFailure() << "cannot start the minimal window";
+        return ::testing::AssertionFailure() << "cannot start the program";
     const win32::UniqueHandle process(started.hProcess), thread(started.hThread);
     HWND window = nullptr;
     const bool shown = e2e::WaitFor([&] {
-        window = e2e::FindProcessWindow(started.dwProcessId, L"MinimalWindow");
-        return window != nullptr;
+        window = e2e::FindProcessWindow(started.dwProcessId, windowClass);
+        return window != nullptr || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
     });
     if (shown) PostMessageW(window, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(process.get(), 10000) != WAIT_OBJECT_0) TerminateProcess(process.get(), 99);
-    return shown ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the minimal window never showed";
+    return shown && window ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "it never showed";
 }
 
 // Vantorix.exe from its copy, used as a person would.
@@ -138,27 +145,40 @@ TEST(Planting, NoDllBesideTheProgramIsLoadedButThoseAMinimalWindowLoadsToo) {
         SCOPED_TRACE(::testing::Message()
                      << "planted " << std::string(planted.name, planted.name + wcslen(planted.name)));
         const NativeFirst order(planted);
+        // The exceptions are Wine's start-up; on Windows they were not tried
+        // and none is allowed.
+        const bool excepted = planted.wineLoadsIt && UnderWine();
 
         const PlantingFolder minimal(e2e::WindowsPath(MINIMAL_WINDOW_EXE), planted);
         ASSERT_TRUE(minimal.copied());
-        const auto shown = RunMinimalWindow(minimal.program());
-        // A planted DLL refuses to load: where Wine's own DLLs import it, the
-        // process ends before it shows a window.
-        if (!planted.platformLoadsIt) {
+        const auto shown = StartShowAndClose(minimal.program(), L"MinimalWindow");
+        if (!excepted) {
             EXPECT_TRUE(shown);
         }
-        // An exception that the platform no longer needs is taken off the list.
-        EXPECT_EQ(minimal.PlantedWasLoaded(), planted.platformLoadsIt) << "by the minimal window";
-        if (planted.platformLoadsIt) continue;
+        // Under Wine an exception that Wine no longer needs is taken off the
+        // list. What a minimal window loads on Windows is the platform's
+        // business, not checked here.
+        if (UnderWine()) {
+            EXPECT_EQ(minimal.PlantedWasLoaded(), planted.wineLoadsIt) << "by the minimal window";
+        }
 
         const PlantingFolder vantorix(e2e::WindowsPath(VANTORIX_EXE), planted);
         ASSERT_TRUE(vantorix.copied());
-        try {
-            UseVantorix(vantorix.program());
-        } catch (const std::exception& failure) {
-            ADD_FAILURE() << failure.what();
+        if (excepted && !shown) {
+            // Wine's start-up DLLs import the name, and the stand-in refuses
+            // to load: no process gets as far as its entry, the minimal
+            // window's neither.
+            EXPECT_FALSE(StartShowAndClose(vantorix.program(), L"Vantorix.Form1")) << "as the minimal window";
+        } else {
+            try {
+                UseVantorix(vantorix.program());
+            } catch (const std::exception& failure) {
+                ADD_FAILURE() << failure.what();
+            }
         }
-        EXPECT_FALSE(vantorix.PlantedWasLoaded()) << "by Vantorix.exe";
+        // An excepted copy is loaded by Wine before the entry, as for the
+        // minimal window; the program itself then shows, draws and answers.
+        EXPECT_EQ(vantorix.PlantedWasLoaded(), excepted) << "by Vantorix.exe";
     }
 }
 

@@ -1,7 +1,9 @@
 // A stand-in for a DLL that an attacker puts beside a download: copied under
 // each name the planting test tries. Loading it leaves "NAME.dll.loaded"
-// beside it; it then refuses to load, so the process goes on with the real one
-// where the loader has another to try.
+// beside it; it then refuses to load, so its code does no more. A LoadLibrary
+// of it fails and a process that imports it does not start (DllMain's
+// documentation). Wine then sometimes goes on with its builtin of that name
+// (uxtheme, seen in the planting test), which is Wine's way, not Windows'.
 #include <windows.h>
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
