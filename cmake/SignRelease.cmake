@@ -22,17 +22,13 @@ set(timestamp)
 if(NOT "$ENV{VANTORIX_TIMESTAMP_URL}" STREQUAL "")
   set(timestamp -ts "$ENV{VANTORIX_TIMESTAMP_URL}")
 endif()
-# The password goes through a file only its owner can read, not the command
-# line, which every user of the machine can see while signing runs.
-set(password_file "${CPACK_TEMPORARY_DIRECTORY}.password")
-file(TOUCH "${password_file}")
-file(CHMOD "${password_file}" PERMISSIONS OWNER_READ OWNER_WRITE)
-file(WRITE "${password_file}" "$ENV{VANTORIX_SIGNING_PASSWORD}")
+# The password reaches osslsigncode through a pipe, never the command line,
+# which every user of the machine can see while signing runs, nor a file that
+# an interrupted run would leave behind.
 execute_process(
-  COMMAND ${OSSLSIGNCODE} sign -pkcs12 "$ENV{VANTORIX_SIGNING_PFX}" -readpass "${password_file}" -h sha256
-          -n Vantorix ${timestamp} -in ${exes} -out ${exes}.signed
+  COMMAND bash -c [[exec "$0" sign -pkcs12 "$1" -readpass <(printf %s "$VANTORIX_SIGNING_PASSWORD") "${@:2}"]]
+          ${OSSLSIGNCODE} "$ENV{VANTORIX_SIGNING_PFX}" -h sha256 -n Vantorix ${timestamp} -in ${exes} -out ${exes}.signed
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-file(REMOVE "${password_file}")
 if(NOT result EQUAL 0)
   file(REMOVE ${exes}.signed)
   message(FATAL_ERROR "signing Vantorix.exe failed:\n${output}")

@@ -7,6 +7,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target Vantorix
+# No ZIP of an earlier run stays behind to be taken for this one's.
+rm -f build/windows/release/Vantorix-*-win32.zip
 cpack --preset windows | grep -v '^CPack: -'
 if [ -z "${VANTORIX_SIGNING_PFX:-}" ]; then
   echo "release: Vantorix.exe is not signed (set VANTORIX_SIGNING_PFX and VANTORIX_SIGNING_PASSWORD to sign it)"
