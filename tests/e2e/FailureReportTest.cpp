@@ -5,9 +5,7 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "Driver.h"
 #include "FailureReport.h"
@@ -49,33 +47,35 @@ TEST(FailureReport, FailedDrawIsReportedUntilAnswered) {
     EXPECT_EQ(app.WaitForExit(), static_cast<DWORD>(window::kExitCodeUnhandledFailure));
 }
 
-// A window of "another program" on a thread of its own, which answers what
-// the system sends it while the test waits.
+// Another program's window, in front: a process that did not start the
+// program, so the program has none of the foreground rights that a process
+// started by the foreground one has (SetForegroundWindow's documentation).
 class OtherProgramWindow {
 public:
     OtherProgramWindow() {
-        thread_ = std::thread([this] {
-            window_ = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300,
-                                      200, nullptr, nullptr, nullptr, nullptr);
-            threadId_ = GetCurrentThreadId();
-            created_ = true;
-            MSG message;
-            while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
-            DestroyWindow(window_);
-        });
-        e2e::WaitFor([this] { return created_.load(); });
+        const std::wstring program = e2e::WindowsPath(MINIMAL_WINDOW_EXE);
+        std::wstring commandLine = L"\"" + program + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &started))
+            return;
+        process_.reset(started.hProcess);
+        win32::UniqueHandle thread(started.hThread);
+        e2e::WaitFor(
+            [&] { return (window_ = e2e::FindProcessWindow(started.dwProcessId, L"MinimalWindow")) != nullptr; });
     }
     ~OtherProgramWindow() {
-        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-        thread_.join();
+        if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
+        if (process_ && WaitForSingleObject(process_.get(), 10000) != WAIT_OBJECT_0)
+            TerminateProcess(process_.get(), 1);
     }
     HWND window() const { return window_; }
 
 private:
-    std::thread thread_;
-    std::atomic<bool> created_{false};
+    win32::UniqueHandle process_;
     HWND window_ = nullptr;
-    DWORD threadId_ = 0;
 };
 
 TEST(FailureReport, AFailureWhileTheUserIsElsewhereShowsInFrontButLeavesTheKeyboard) {
@@ -86,6 +86,7 @@ TEST(FailureReport, AFailureWhileTheUserIsElsewhereShowsInFrontButLeavesTheKeybo
         GTEST_SKIP() << "Wine has no foreground rules to keep";
     App app({}, {}, {}, {.program = e2e::WindowsPath(VANTORIX_FAILING_DRAW_EXE), .showWindow = std::nullopt});
     const OtherProgramWindow other;
+    ASSERT_NE(other.window(), nullptr) << "the other program showed no window";
     SetForegroundWindow(other.window());
     ASSERT_TRUE(e2e::WaitFor([&] { return GetForegroundWindow() == other.window(); }));
     // A draw by its command, with no input to the program: as a failure that
@@ -98,7 +99,9 @@ TEST(FailureReport, AFailureWhileTheUserIsElsewhereShowsInFrontButLeavesTheKeybo
         return (box = e2e::FindProcessWindow(app.processId(), L"#32770", L"Vantorix")) != nullptr;
     })) << "no report of the failed draw";
     EXPECT_TRUE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) << "the report may stand behind other windows";
-    Sleep(200);  // time for a foreground change to show
+    // A message sent to the box is taken once its thread waits in the box's
+    // own loop: by then the box has shown and done whatever activation it does.
+    ASSERT_TRUE(SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr));
     EXPECT_EQ(GetForegroundWindow(), other.window()) << "the report took the keyboard from the other program";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(app.WaitForExit(), static_cast<DWORD>(window::kExitCodeUnhandledFailure));
