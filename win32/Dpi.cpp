@@ -19,8 +19,8 @@ using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
 // shcore.h is not in MinGW's Windows 7 target: MDT_EFFECTIVE_DPI is 0.
-using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 constexpr int kEffectiveDpi = 0;
+GetDpiForMonitorFunction standInGetDpiForMonitor = nullptr;
 
 GetDpiForWindowFunction GetDpiForWindowOrNull() {
     static const auto function = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
@@ -31,7 +31,7 @@ GetDpiForWindowFunction GetDpiForWindowOrNull() {
 // where GetDpiForWindow is missing (Windows 8.1 and 10 before 1607).
 GetDpiForMonitorFunction GetDpiForMonitorOrNull() {
     static const auto function = SystemFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
-    return function;
+    return standInGetDpiForMonitor ? standInGetDpiForMonitor : function;
 }
 
 }  // namespace
@@ -45,6 +45,8 @@ UINT SystemDpi() {
     const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
+
+void ReplaceGetDpiForMonitor(GetDpiForMonitorFunction standIn) { standInGetDpiForMonitor = standIn; }
 
 DpiQuery SupportedDpiQuery() {
     if (GetDpiForWindowOrNull()) return DpiQuery::kForWindow;

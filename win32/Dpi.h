@@ -25,6 +25,10 @@ UINT SystemDpi();
 // program. The second form asks one way only, for tests of each.
 UINT WindowDpi(HWND window);
 UINT WindowDpi(HWND window, DpiQuery query);
+// For tests: shcore's GetDpiForMonitor replaced by `standIn` (null puts the
+// system's back), so that the monitor way can be told from the others.
+using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+void ReplaceGetDpiForMonitor(GetDpiForMonitorFunction standIn);
 // A system metric (SM_CXICON) at `dpi`, where Windows has metrics per DPI
 // (Windows 10 1607 on); the system DPI's metric elsewhere.
 int SystemMetricAt(int metric, UINT dpi);

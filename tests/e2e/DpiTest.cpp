@@ -79,6 +79,11 @@ protected:
     DpiCase case_{};
 };
 
+HRESULT WINAPI MonitorAt123Dpi(HMONITOR, int, UINT* x, UINT* y) {
+    *x = *y = 123;
+    return S_OK;
+}
+
 // Each way the program can read a window's DPI, as Windows 10 1607 on,
 // Windows 8.1 and 10 before 1607, and Windows 7 and 8 read it, gives the
 // display setting for a window of this system-aware test on one monitor.
@@ -87,8 +92,8 @@ TEST_F(Dpi, EveryWayOfReadingTheWindowsDpiGivesTheSetting) {
     const HWND window =
         CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 10, 10, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-    const bool hasMonitorDpi = win32::SystemFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
+    const bool hasMonitorDpi =
+        win32::SystemFunction<win32::dpi::GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
     // Windows 10 and Wine both have shcore's function; without it the monitor
     // branch would silently be the system's.
     if (win32::dpi::SupportedDpiQuery() == DpiQuery::kForWindow) {
@@ -98,6 +103,15 @@ TEST_F(Dpi, EveryWayOfReadingTheWindowsDpiGivesTheSetting) {
         EXPECT_EQ(win32::dpi::WindowDpi(window, query), static_cast<UINT>(case_.dpi))
             << "query " << static_cast<int>(query);
     }
+    // On one monitor every way gives the same: a monitor that says otherwise
+    // shows that the monitor way, and only it, asks the monitor.
+    win32::dpi::ReplaceGetDpiForMonitor(&MonitorAt123Dpi);
+    EXPECT_EQ(win32::dpi::WindowDpi(window, DpiQuery::kForMonitor), 123u);
+    EXPECT_EQ(win32::dpi::WindowDpi(window, DpiQuery::kSystem), static_cast<UINT>(case_.dpi));
+    if (win32::dpi::SupportedDpiQuery() == DpiQuery::kForWindow) {
+        EXPECT_EQ(win32::dpi::WindowDpi(window, DpiQuery::kForWindow), static_cast<UINT>(case_.dpi));
+    }
+    win32::dpi::ReplaceGetDpiForMonitor(nullptr);
     DestroyWindow(window);
 }
 
