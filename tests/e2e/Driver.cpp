@@ -87,6 +87,18 @@ HWND FindTopLevel(DWORD processId, const wchar_t* className, const wchar_t* titl
 
 }  // namespace
 
+StartedProgram StartProgram(const std::wstring& program) {
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started))
+        return {};
+    const win32::UniqueHandle thread(started.hThread);
+    return {win32::UniqueHandle(started.hProcess), started.dwProcessId};
+}
+
 HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title) {
     return FindTopLevel(processId, className, title, true);
 }

@@ -92,6 +92,14 @@ private:
     HWND form_ = nullptr;
 };
 
+// Another program, started on its own with no arguments and not waited for:
+// its process (null where it could not start) and the process's id.
+struct StartedProgram {
+    win32::UniqueHandle process;
+    DWORD processId = 0;
+};
+StartedProgram StartProgram(const std::wstring& program);
+
 // A visible top-level window of the given class owned by the process, or null.
 HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title = nullptr);
 // The same, visible or not.

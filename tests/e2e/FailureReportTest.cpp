@@ -53,18 +53,11 @@ TEST(FailureReport, FailedDrawIsReportedUntilAnswered) {
 class OtherProgramWindow {
 public:
     OtherProgramWindow() {
-        const std::wstring program = e2e::WindowsPath(MINIMAL_WINDOW_EXE);
-        std::wstring commandLine = L"\"" + program + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started{};
-        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &started))
-            return;
-        process_.reset(started.hProcess);
-        win32::UniqueHandle thread(started.hThread);
+        e2e::StartedProgram started = e2e::StartProgram(e2e::WindowsPath(MINIMAL_WINDOW_EXE));
+        if (!started.process) return;
+        process_ = std::move(started.process);
         e2e::WaitFor(
-            [&] { return (window_ = e2e::FindProcessWindow(started.dwProcessId, L"MinimalWindow")) != nullptr; });
+            [&] { return (window_ = e2e::FindProcessWindow(started.processId, L"MinimalWindow")) != nullptr; });
     }
     ~OtherProgramWindow() {
         if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);

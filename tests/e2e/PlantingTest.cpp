@@ -107,17 +107,12 @@ private:
 // A program from its copy: started, shown with a window of `windowClass`,
 // closed.
 ::testing::AssertionResult StartShowAndClose(const std::wstring& program, const wchar_t* windowClass) {
-    std::wstring commandLine = L"\"" + program + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started))
-        return ::testing::AssertionFailure() << "cannot start the program";
-    const win32::UniqueHandle process(started.hProcess), thread(started.hThread);
+    const e2e::StartedProgram started = e2e::StartProgram(program);
+    if (!started.process) return ::testing::AssertionFailure() << "cannot start the program";
+    const win32::UniqueHandle& process = started.process;
     HWND window = nullptr;
     const bool shown = e2e::WaitFor([&] {
-        window = e2e::FindProcessWindow(started.dwProcessId, windowClass);
+        window = e2e::FindProcessWindow(started.processId, windowClass);
         return window != nullptr || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
     });
     if (shown) PostMessageW(window, WM_CLOSE, 0, 0);
