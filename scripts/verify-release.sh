@@ -83,12 +83,16 @@ verify_zip() {
     elif ! grep -q '^Timestamp Server Signature verification: ok' "$work/verify.log"; then
       differences+=("the signature of Vantorix.exe carries no time-stamp that verifies")
     fi
-    echo "verify-release: Vantorix.exe is signed by ${signer:-an unknown signer}, time-stamped ${stamp:-never}"
+    if [ -n "$signer" ]; then
+      echo "verify-release: $(basename "$zip"): Vantorix.exe is signed by $signer, time-stamped ${stamp:-never}"
+    else
+      echo "verify-release: $(basename "$zip"): Vantorix.exe carries a signature that names no signer it could read"
+    fi
     osslsigncode remove-signature -in "$exe" -out "$work/unsigned.exe" >/dev/null 2>&1 ||
       fail "the signature could not be taken off Vantorix.exe"
     mv "$work/unsigned.exe" "$exe"
   else
-    echo "verify-release: Vantorix.exe is not signed"
+    echo "verify-release: $(basename "$zip"): Vantorix.exe is not signed"
   fi
 
   fresh_release "$commit"
@@ -102,7 +106,7 @@ verify_zip() {
   while IFS= read -r path; do
     case $path in */) continue ;; esac
     if ! cmp -s "$work/release/$path" "$fresh/$path"; then
-      differences+=("$path: differs from the build ($(cmp "$work/release/$path" "$fresh/$path" 2>&1 | sed 's/.*: //'))")
+      differences+=("$path: differs from the build ($(cmp -l "$work/release/$path" "$fresh/$path" 2>/dev/null | wc -l) bytes differ, $(cmp "$work/release/$path" "$fresh/$path" 2>&1 | sed 's/.*: //'))")
     fi
   done < <(LC_ALL=C comm -12 <(listing "$work/release") <(listing "$fresh"))
 

@@ -52,7 +52,7 @@ echo "verify-release: $((SECONDS - started)) s"
 cat "$work/verify.log"
 [ "$status" -eq 1 ] || fail "verify-release exited with $status, not 1 (one ZIP differs)"
 grep -qx "verified: $top.zip is commit $commit" "$work/verify.log" || fail "the release did not verify"
-grep -q "signed by /CN=Vantorix test signer, time-stamped [A-Z]" "$work/verify.log" || fail "the signer was not named"
+grep -q "^verify-release: $top.zip: Vantorix.exe is signed by /CN=Vantorix test signer, time-stamped [A-Z]" "$work/verify.log" || fail "the signer was not named"
 grep -q "^verify-release: changed.zip: $top/Vantorix.exe: differs" "$work/verify.log" ||
   fail "the changed byte was not found"
 grep -qx "verify-release: changed.zip is NOT commit $commit" "$work/verify.log" || fail "changed.zip verified"
