@@ -156,7 +156,7 @@ for name in VANTORIX_SIGNING_PFX VANTORIX_SIGNING_PKCS11_MODULE VANTORIX_SIGNING
     *) export "$name=$PWD/${!name}" ;;
   esac
 done
-release=${VANTORIX_RELEASE_DIR:-$here/../build/windows/release}
+release=${VANTORIX_RELEASE_DIR:-$(dirname "$here")/build/windows/release}
 # No ZIP or sums of an earlier run stay behind to be taken for this one's, even when this one fails.
 rm -rf "$release"/Vantorix-*-win32.zip "$release/SHA256SUMS" "$release/_CPack_Packages"
 signing_way >/dev/null
