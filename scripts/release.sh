@@ -159,12 +159,13 @@ done
 release=${VANTORIX_RELEASE_DIR:-$(dirname "$here")/build/windows/release}
 # No ZIP or sums of an earlier run stay behind to be taken for this one's, even when this one fails.
 rm -rf "$release"/Vantorix-*-win32.zip "$release/SHA256SUMS" "$release/_CPack_Packages"
+# The tools the checks use first.
+bash "$here/setup.sh"
 signing_way >/dev/null
 
 cd "$here/.."
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-bash scripts/setup.sh
 if ! { cmake --preset windows && cmake --build --preset windows --target Vantorix; } >"$log" 2>&1; then
   cat "$log" >&2
   fail "building Vantorix.exe failed"
