@@ -28,8 +28,13 @@ if(WIN32 AND NOT MSVC)
 endif()
 function(vantorix_windows_link target)
   if(WIN32 AND NOT MSVC)
+    # Windows 7 SP1 (6.1) in the header, not ld's NT 4.0, and Terminal Server aware: Windows
+    # gives an older image old-program treatment (frame metrics, compatibility shims). Every
+    # Windows program of the build, so that a test sees the system as Vantorix.exe does.
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
-                        -Wl,--no-insert-timestamp -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-seh -Wl,--gc-sections -s)
+                        -Wl,--no-insert-timestamp -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-seh -Wl,--gc-sections -s
+                        -Wl,--major-subsystem-version,6,--minor-subsystem-version,1
+                        -Wl,--major-os-version,6,--minor-os-version,1 -Wl,--tsaware)
     target_compile_definitions(${target} PRIVATE VANTORIX_STATIC_LIBSTDCXX)
   endif()
 endfunction()

@@ -7,7 +7,8 @@ packages=(
   cmake ninja-build g++ clang-format libgtest-dev libbenchmark-dev dpkg-dev
   g++-mingw-w64-i686 googletest
   wine wine32:i386 xvfb x11-apps x11-utils xdotool imagemagick
-  fonts-wqy-zenhei locales chromium osslsigncode openssl
+  fonts-wqy-zenhei locales chromium osslsigncode openssl softhsm2 libengine-pkcs11-openssl
+  strip-nondeterminism zip
 )
 
 sudo_() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
