@@ -275,15 +275,24 @@ Written WhatARunCouldWrite() {
     return found;
 }
 
-// The records that Windows' shell and compatibility assistant keep in HKCU of
-// every program that shows a window (the taskbar's use counts, the names of
-// programs run), written by explorer.exe and the assistant's service, not by
-// the program: shown, not failed.
+// The records that Windows' shell and compatibility assistant keep of every
+// program that shows a window (the taskbar's use counts and icon cache, the
+// names of programs run), written by explorer.exe and the assistant's
+// service, not by the program: shown, not failed.
 bool WrittenForEveryProgram(const std::wstring& path) {
-    for (const wchar_t* below : {L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\",
-                                 L"HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\",
-                                 L"HKCU\\Software\\Classes\\Local Settings\\"})
-        if (path.rfind(below, 0) == 0) return true;
+    std::vector<std::wstring> below = {L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\",
+                                       L"HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\",
+                                       L"HKCU\\Software\\Classes\\Local Settings\\"};
+    if (const std::wstring local = Variable(L"LOCALAPPDATA"); !local.empty()) {
+        below.push_back(local + L"\\Microsoft\\Windows\\Explorer\\");
+        below.push_back(local + L"\\IconCache.db");
+    }
+    for (const std::wstring& start : below) {
+        const int length = static_cast<int>(start.size());
+        if (path.size() >= start.size() &&
+            CompareStringOrdinal(path.c_str(), length, start.c_str(), length, TRUE) == CSTR_EQUAL)
+            return true;
+    }
     return false;
 }
 
