@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -297,7 +298,12 @@ bool WrittenForEveryProgram(const std::wstring& path) {
 }
 
 TEST(Window, ARunWritesNothing) {
+    const auto listingStart = std::chrono::steady_clock::now();
     const Written before = WhatARunCouldWrite();
+    std::printf("listed %zu files, keys and values in %lld ms\n", before.size(),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - listingStart)
+                                           .count()));
     ASSERT_TRUE(before.count(e2e::WindowsPath(VANTORIX_EXE))) << "the listing missed the program's folder";
     ASSERT_TRUE(before.count(L"HKCU\\Software")) << "the listing missed the user's registry";
     {
