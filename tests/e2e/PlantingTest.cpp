@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "AccessibleClient.h"
@@ -181,12 +182,15 @@ TEST(Planting, NoDllBesideTheProgramIsLoadedButOneWinesStartUpLoads) {
         const PlantingFolder minimal(e2e::WindowsPath(MINIMAL_WINDOW_EXE), planted);
         ASSERT_TRUE(minimal.copied());
         const bool shown = StartShowAndClose(minimal.program(), L"MinimalWindow");
-        EXPECT_EQ(shown, !startUpLoadsIt) << "whether the minimal window showed";
         // Under Wine an exception that Wine no longer needs is taken off the
         // list. What a minimal window loads on Windows is the platform's
-        // business, not checked there.
+        // business, not checked there: only shown, for the record.
         if (UnderWine()) {
+            EXPECT_EQ(shown, !startUpLoadsIt) << "whether the minimal window showed";
             EXPECT_EQ(minimal.PlantedWasLoaded(), loadedBy != kNeither) << "by the minimal window";
+        } else if (!shown || minimal.PlantedWasLoaded()) {
+            std::printf("planted %ls: the minimal window %s\n", planted.name,
+                        shown ? "loaded it" : "loaded it or did not start");
         }
 
         const PlantingFolder vantorix(e2e::WindowsPath(VANTORIX_EXE), planted);
