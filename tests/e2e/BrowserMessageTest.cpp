@@ -11,6 +11,7 @@
 
 #include "Driver.h"
 #include "MessageText.h"
+#include "UnderWine.h"
 
 namespace {
 
@@ -75,8 +76,10 @@ TEST(BrowserMessage, FitsItsScreenAndShortensThePathOnlyAsFarAsTheBoxNeeds) {
     // Wine's box breaks lines at its dialog template's fixed width (237 pixels
     // of text at 96 dpi) wherever a break is allowed; Windows widens the box
     // to 278 dialog units first, and to the line within the work area.
-    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) {
+    if (!testing_support::UnderWine()) {
         EXPECT_LE(font.Width(line), text.right) << "the path's line is wider than the box's text";
+    } else {
+        std::printf("the path's line in the box's width: not checked under Wine, whose box keeps its width\n");
     }
 
     app.Type({VK_RETURN});

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Layout.h"
 #include "MessageText.h"
 #include "StandInBrowser.h"
+#include "UnderWine.h"
 
 namespace {
 
@@ -37,7 +39,60 @@ bool NoMenuOpened(const App& app) {
            OpenMenu(app) == nullptr;
 }
 
-// A folder of the prefix's drive C: with the stand-in browser in its place.
+// Removes a file, waiting out a stand-in that has just ended and may still
+// hold its image open; true once it is gone.
+bool Remove(const std::wstring& file) {
+    return e2e::WaitFor([&] { return DeleteFileW(file.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND; }, 5s);
+}
+
+// A folder and all below it removed.
+void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName, path = folder + L"\\" + name;
+            if (name == L"." || name == L"..") continue;
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                RemoveTree(path);
+            else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveDirectoryW(path.c_str());
+            else
+                Remove(path);
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// The stand-in browser at the root of drive C:, where the program looks with
+// "programfiles" unset; removed again with the object, folder and all, even
+// when the case fails. A browser of the machine's own by that name is left
+// alone: the case is then skipped.
+class BrowserAtTheDriveRoot {
+public:
+    BrowserAtTheDriveRoot() {
+        createdFolder_ = CreateDirectoryW(kFolder, nullptr) != 0;
+        placed_ = CopyFileW(e2e::WindowsPath(VANTORIX_STAND_IN_BROWSER).c_str(), kBrowser, TRUE) != 0;
+    }
+    BrowserAtTheDriveRoot(const BrowserAtTheDriveRoot&) = delete;
+    BrowserAtTheDriveRoot& operator=(const BrowserAtTheDriveRoot&) = delete;
+    ~BrowserAtTheDriveRoot() {
+        EXPECT_TRUE(!placed_ || Remove(kBrowser)) << "the browser at the drive's root was left";
+        EXPECT_TRUE(!createdFolder_ || RemoveDirectoryW(kFolder)) << "C:\\Internet Explorer was left";
+    }
+    bool placed() const { return placed_; }
+    bool machinesOwn() const { return !placed_ && GetFileAttributesW(kBrowser) != INVALID_FILE_ATTRIBUTES; }
+
+private:
+    static constexpr wchar_t kFolder[] = L"C:\\Internet Explorer";
+    static constexpr wchar_t kBrowser[] = L"C:\\Internet Explorer\\IEXPLORE.EXE";
+    bool createdFolder_ = false, placed_ = false;
+};
+
+// A folder of its own in %TEMP% for each case, where the stand-in browser is
+// put and logs; removed with all in it after the case, passed or failed.
 class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,6 +103,11 @@ protected:
         log = root + L"\\browser.log";
         DeleteFileW(log.c_str());
         SetEnvironmentVariableW(L"VANTORIX_BROWSER_LOG", log.c_str());
+    }
+    // Runs after the case's own objects, its programs among them, are gone.
+    void TearDown() override {
+        RemoveTree(root);
+        EXPECT_EQ(GetFileAttributesW(root.c_str()), INVALID_FILE_ATTRIBUTES) << "the case's folder was left";
     }
 
     void PlaceBrowser(const std::wstring& folder) {
@@ -166,8 +226,9 @@ TEST_F(HelpTest, ProgramFilesIsJoinedAsItStands) {
 }
 
 TEST_F(HelpTest, UnsetProgramFilesStartsFromTheDriveRoot) {
-    // The program runs on drive C: of this test's own Wine prefix.
-    PlaceBrowser(L"C:");
+    const BrowserAtTheDriveRoot browser;
+    if (browser.machinesOwn()) GTEST_SKIP() << "C:\\Internet Explorer\\IEXPLORE.EXE is this machine's own";
+    ASSERT_TRUE(browser.placed());
     App app({}, {L"ProgramFiles"}, L"C:\\");
     ChooseHelp(app);
     ASSERT_TRUE(WaitForStarts(1));
@@ -176,8 +237,6 @@ TEST_F(HelpTest, UnsetProgramFilesStartsFromTheDriveRoot) {
 
 using testing_support::HasLoneSurrogate;
 using testing_support::MessageFontDc;
-
-bool RunsUnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 std::vector<std::wstring> Lines(const std::wstring& text) {
     std::vector<std::wstring> lines;
@@ -324,11 +383,13 @@ TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
         // Wine's box breaks lines at the fixed width of its dialog template
         // (256 pixels at the default font) wherever a break is allowed, where
         // Windows widens the box to 278 dialog units first.
-        if (!RunsUnderWine()) {
+        if (!testing_support::UnderWine()) {
             RECT textRect{};
             GetClientRect(message, &textRect);
             EXPECT_LE(font.Width(lines[2]), textRect.right) << c.name;
             EXPECT_LE(font.Width(lines.back()), textRect.right) << c.name << ": the reason's line";
+        } else {
+            std::printf("%s: the lines in the box's width not checked under Wine, whose box keeps its width\n", c.name);
         }
         EXPECT_EQ(lines[3], std::wstring(L"网址：") + help::HelpPageAddress) << c.name;
         // Its own budget, on every platform: the reason's line, %1 and all.

@@ -5,14 +5,17 @@
 // every DLL that is not a KnownDLL from the program's folder first (Dynamic-
 // Link Library Search Order); Wine has no KnownDLLs and takes a name from
 // there first when its load order says native first, as
-// WINEDLLOVERRIDES="name=n,b" does; set for the planted name only. No planted DLL may be loaded. Under Wine
-// only, two are, by a minimal window built the same way too: Wine's own DLLs
-// load them before the program runs (see docs/design.md). On Windows none is
-// excepted.
+// WINEDLLOVERRIDES="name=n,b" does; set for the planted name only, and only
+// under Wine. No planted DLL may be loaded by Vantorix. A minimal window built
+// the same way runs beside it, in a folder and with a copy of its own, so a
+// load is credited to the program that made it. Under Wine one name is
+// excepted, which Wine's own start-up DLLs load before any program's entry
+// (see docs/design.md). On Windows none is excepted.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "AccessibleClient.h"
@@ -20,30 +23,54 @@
 #include "DrawChecks.h"
 #include "Driver.h"
 #include "Layout.h"
+#include "UnderWine.h"
 
 namespace {
 
 using e2e::App;
 
-struct PlantedName {
-    const wchar_t* name;
-    bool wineLoadsIt;  // under Wine a minimal window loads it as well: the listed exceptions
+using testing_support::UnderWine;
+
+// Who loads a planted name under Wine, as measured with each program in a
+// folder of its own (and WINEDEBUG=+loaddll).
+enum class UnderWineLoadedBy {
+    kNeither,
+    kMinimalWindow,  // Wine's user32 loads it by name for a window; Vantorix has restricted the search by then
+    kStartUp,        // Wine's start-up DLLs import it: no process reaches its entry, the minimal window's neither
 };
 
-// Wine's ntdll exports wine_get_version; Windows' does not.
-bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+struct PlantedName {
+    const wchar_t* name;
+    UnderWineLoadedBy underWine;
+};
 
 // The DLLs the program loads at run time, then the names that planting
 // attacks on downloads commonly use. Names that are KnownDLLs on every
 // Windows from 7 SP1 to 11 (the imports test's list) are left out: Windows
 // never takes them from the program's folder. A KnownDLL of one version only
 // is no such name.
+constexpr auto kNeither = UnderWineLoadedBy::kNeither;
 const PlantedName kPlantedNames[] = {
-    {L"oleacc", false},       {L"uiautomationcore", false}, {L"comctl32", false}, {L"uxtheme", true},
-    {L"version", true},       {L"dwmapi", false},           {L"propsys", false},  {L"winmm", false},
-    {L"shcore", false},       {L"cryptbase", false},        {L"dbghelp", false},  {L"msimg32", false},
-    {L"winspool.drv", false}, {L"profapi", false},          {L"sspicli", false},  {L"wtsapi32", false},
-    {L"dwrite", false},       {L"textshaping", false},      {L"riched20", false}, {L"msftedit", false},
+    {L"oleacc", kNeither},
+    {L"uiautomationcore", kNeither},
+    {L"comctl32", kNeither},
+    {L"uxtheme", UnderWineLoadedBy::kMinimalWindow},
+    {L"version", UnderWineLoadedBy::kStartUp},
+    {L"dwmapi", kNeither},
+    {L"propsys", kNeither},
+    {L"winmm", kNeither},
+    {L"shcore", kNeither},
+    {L"cryptbase", kNeither},
+    {L"dbghelp", kNeither},
+    {L"msimg32", kNeither},
+    {L"winspool.drv", kNeither},
+    {L"profapi", kNeither},
+    {L"sspicli", kNeither},
+    {L"wtsapi32", kNeither},
+    {L"dwrite", kNeither},
+    {L"textshaping", kNeither},
+    {L"riched20", kNeither},
+    {L"msftedit", kNeither},
 };
 
 std::wstring FileName(const PlantedName& planted) {
@@ -51,23 +78,27 @@ std::wstring FileName(const PlantedName& planted) {
     return name.find(L'.') == std::wstring::npos ? name + L".dll" : name;
 }
 
-// A folder of its own for one planting: a copy of `program` and the stand-in
-// under the planted name; removed with the object.
+// A folder of its own for one program and one planting: a copy of `program`
+// and the stand-in under the planted name, and nothing else, so a marker in
+// it is this program's; removed with the object.
 class PlantingFolder {
 public:
     PlantingFolder(const std::wstring& program, const PlantedName& planted) {
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
-        folder_ = std::wstring(temp) + L"planting-" + std::to_wstring(GetCurrentProcessId()) + L"-" + planted.name;
-        CreateDirectoryW(folder_.c_str(), nullptr);
-        program_ = folder_ + L"\\" + program.substr(program.find_last_of(L"\\/") + 1);
+        const std::wstring fileName = program.substr(program.find_last_of(L"\\/") + 1);
+        folder_ = std::wstring(temp) + L"planting-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                  fileName.substr(0, fileName.rfind(L'.')) + L"-" + planted.name;
+        created_ = CreateDirectoryW(folder_.c_str(), nullptr) != 0;
+        program_ = folder_ + L"\\" + fileName;
         dll_ = folder_ + L"\\" + FileName(planted);
-        copied_ = CopyFileW(program.c_str(), program_.c_str(), FALSE) &&
-                  CopyFileW(e2e::WindowsPath(PLANTED_DLL).c_str(), dll_.c_str(), FALSE);
+        copied_ = created_ && CopyFileW(program.c_str(), program_.c_str(), TRUE) &&
+                  CopyFileW(e2e::WindowsPath(PLANTED_DLL).c_str(), dll_.c_str(), TRUE);
     }
     PlantingFolder(const PlantingFolder&) = delete;
     PlantingFolder& operator=(const PlantingFolder&) = delete;
     ~PlantingFolder() {
+        if (!created_) return;  // another's
         for (const std::wstring& file : {program_, dll_, Marker()}) DeleteFileW(file.c_str());
         RemoveDirectoryW(folder_.c_str());
     }
@@ -79,7 +110,7 @@ public:
 private:
     std::wstring Marker() const { return dll_ + L".loaded"; }
     std::wstring folder_, program_, dll_;
-    bool copied_ = false;
+    bool created_ = false, copied_ = false;
 };
 
 // Wine's load order for the planted name: from the program's folder first,
@@ -87,17 +118,20 @@ private:
 // the DllOverrides key of the test's own prefix, which Wine reads at each
 // process start like WINEDLLOVERRIDES (a variable Wine takes from the Unix
 // environment it was started in, not from a Windows parent's). Windows reads
-// no such key.
+// no such key, so it is not written there.
 class NativeFirst {
 public:
     explicit NativeFirst(const PlantedName& planted) : name_(FileName(planted)) {
+        if (!UnderWine()) return;
         if (name_.size() > 4 && name_.substr(name_.size() - 4) == L".dll") name_.resize(name_.size() - 4);
         const wchar_t order[] = L"native,builtin";
         RegSetKeyValueW(HKEY_CURRENT_USER, kKey, name_.c_str(), REG_SZ, order, sizeof order);
     }
     NativeFirst(const NativeFirst&) = delete;
     NativeFirst& operator=(const NativeFirst&) = delete;
-    ~NativeFirst() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, name_.c_str()); }
+    ~NativeFirst() {
+        if (UnderWine()) RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, name_.c_str());
+    }
 
 private:
     static constexpr wchar_t kKey[] = L"Software\\Wine\\DllOverrides";
@@ -135,34 +169,35 @@ void UseVantorix(const std::wstring& program) {
     EXPECT_EQ(field.name.rfind(L"红球 1：", 0), 0u) << "the first field's name after a draw";
 }
 
-TEST(Planting, NoDllBesideTheProgramIsLoadedButThoseAMinimalWindowLoadsToo) {
+TEST(Planting, NoDllBesideTheProgramIsLoadedButOneWinesStartUpLoads) {
     for (const PlantedName& planted : kPlantedNames) {
         SCOPED_TRACE(::testing::Message()
                      << "planted " << std::string(planted.name, planted.name + wcslen(planted.name)));
         const NativeFirst order(planted);
-        // The exceptions are Wine's start-up; on Windows they were not tried
-        // and none is allowed.
-        const bool excepted = planted.wineLoadsIt && UnderWine();
+        // What Wine loads for every program; on Windows nothing was tried and
+        // nothing is excepted.
+        const UnderWineLoadedBy loadedBy = UnderWine() ? planted.underWine : kNeither;
+        const bool startUpLoadsIt = loadedBy == UnderWineLoadedBy::kStartUp;
 
         const PlantingFolder minimal(e2e::WindowsPath(MINIMAL_WINDOW_EXE), planted);
         ASSERT_TRUE(minimal.copied());
-        const auto shown = StartShowAndClose(minimal.program(), L"MinimalWindow");
-        if (!excepted) {
-            EXPECT_TRUE(shown);
-        }
+        const bool shown = StartShowAndClose(minimal.program(), L"MinimalWindow");
         // Under Wine an exception that Wine no longer needs is taken off the
         // list. What a minimal window loads on Windows is the platform's
-        // business, not checked here.
+        // business, not checked there: only shown, for the record.
         if (UnderWine()) {
-            EXPECT_EQ(minimal.PlantedWasLoaded(), planted.wineLoadsIt) << "by the minimal window";
+            EXPECT_EQ(shown, !startUpLoadsIt) << "whether the minimal window showed";
+            EXPECT_EQ(minimal.PlantedWasLoaded(), loadedBy != kNeither) << "by the minimal window";
+        } else if (!shown || minimal.PlantedWasLoaded()) {
+            std::printf("planted %ls: the minimal window %s\n", planted.name,
+                        shown ? "loaded it" : "loaded it or did not start");
         }
 
         const PlantingFolder vantorix(e2e::WindowsPath(VANTORIX_EXE), planted);
         ASSERT_TRUE(vantorix.copied());
-        if (excepted && !shown) {
-            // Wine's start-up DLLs import the name, and the stand-in refuses
-            // to load: no process gets as far as its entry, the minimal
-            // window's neither.
+        if (startUpLoadsIt) {
+            // The stand-in refuses to load: no process gets as far as its
+            // entry, as the minimal window did not.
             EXPECT_FALSE(StartShowAndClose(vantorix.program(), L"Vantorix.Form1")) << "as the minimal window";
         } else {
             try {
@@ -171,9 +206,7 @@ TEST(Planting, NoDllBesideTheProgramIsLoadedButThoseAMinimalWindowLoadsToo) {
                 ADD_FAILURE() << failure.what();
             }
         }
-        // An excepted copy is loaded by Wine before the entry, as for the
-        // minimal window; the program itself then shows, draws and answers.
-        EXPECT_EQ(vantorix.PlantedWasLoaded(), excepted) << "by Vantorix.exe";
+        EXPECT_EQ(vantorix.PlantedWasLoaded(), startUpLoadsIt) << "by Vantorix.exe";
     }
 }
 

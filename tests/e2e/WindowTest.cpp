@@ -2,6 +2,9 @@
 // a screen that shows nothing but the picture and the numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -193,40 +196,116 @@ TEST(Window, LeftClickDoesNothingAndClosingEnds) {
     EXPECT_EQ(app.WaitForExit(5s), 0u) << "Alt+F4 must end the program at once";
 }
 
-// Every file below a folder with its size and time of last writing.
-using FileList = std::map<std::wstring, std::pair<ULONGLONG, ULONGLONG>>;
+// What a run could have written, by where it lies: every file below the
+// folders a program can write to without asking (its own folder, the working
+// folder, %TEMP%, %APPDATA%, %LOCALAPPDATA%) with its size and time of last
+// writing, and every key and value of the user's registry (HKCU) with its
+// data. Not the whole drive: on Windows that is slow and never quiet.
+using Written = std::map<std::wstring, std::pair<ULONGLONG, std::wstring>>;
 
-void ListFiles(const std::wstring& folder, FileList& files) {
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+void ListFiles(const std::wstring& folder, Written& found) {
+    WIN32_FIND_DATAW entry{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        const std::wstring name = found.cFileName;
+        const std::wstring name = entry.cFileName;
         if (name == L"." || name == L"..") continue;
         const std::wstring path = folder + L"\\" + name;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) ListFiles(path, files);
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) ListFiles(path, found);
             continue;
         }
-        files[path] = {(ULONGLONG{found.nFileSizeHigh} << 32) | found.nFileSizeLow,
-                       (ULONGLONG{found.ftLastWriteTime.dwHighDateTime} << 32) | found.ftLastWriteTime.dwLowDateTime};
-    } while (FindNextFileW(search, &found));
+        found[path] = {(ULONGLONG{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow,
+                       std::to_wstring((ULONGLONG{entry.ftLastWriteTime.dwHighDateTime} << 32) |
+                                       entry.ftLastWriteTime.dwLowDateTime)};
+    } while (FindNextFileW(search, &entry));
     FindClose(search);
 }
 
-FileList FilesTheProgramCouldTouch() {
-    FileList files;
-    std::wstring program = e2e::WindowsPath(VANTORIX_EXE);
-    program.resize(program.rfind(L'\\'));
-    wchar_t working[MAX_PATH] = {};
-    GetCurrentDirectoryW(MAX_PATH, working);
-    for (const std::wstring& folder : {std::wstring(L"C:"), program, std::wstring(working)}) ListFiles(folder, files);
-    return files;
+void ListKeys(HKEY parent, const std::wstring& subKey, const std::wstring& path, Written& found) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(parent, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+    found[path] = {0, L"key"};
+    DWORD longestName = 0, longestData = 0;
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, &longestName, nullptr, nullptr, nullptr, &longestData,
+                     nullptr, nullptr);
+    std::vector<wchar_t> name(std::max<DWORD>(longestName, 16383) + 1);
+    std::vector<BYTE> data(longestData + 2);
+    for (DWORD i = 0;; ++i) {
+        DWORD nameLength = static_cast<DWORD>(name.size()), type = 0, size = static_cast<DWORD>(data.size());
+        const LSTATUS status = RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, data.data(), &size);
+        if (status == ERROR_MORE_DATA) {  // grown since asked
+            data.resize(data.size() * 2 + 64);
+            --i;
+            continue;
+        }
+        if (status != ERROR_SUCCESS) break;
+        found[path + L"\\@" + std::wstring(name.data(), nameLength)] = {
+            type, std::wstring(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t)) +
+                      (size % 2 ? std::wstring(1, static_cast<wchar_t>(data[size - 1])) : std::wstring())};
+    }
+    std::vector<std::wstring> children;
+    for (DWORD i = 0;; ++i) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        if (RegEnumKeyExW(key, i, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        children.emplace_back(name.data(), nameLength);
+    }
+    for (const std::wstring& child : children) ListKeys(key, child, path + L"\\" + child, found);
+    RegCloseKey(key);
 }
 
-TEST(Window, ARunWritesNoFile) {
-    const FileList before = FilesTheProgramCouldTouch();
-    ASSERT_GT(before.size(), 100u) << "the listing missed the prefix's drive";
+std::wstring Variable(const wchar_t* name) {
+    wchar_t value[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return length && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
+}
+
+std::wstring ProgramFolder() {
+    std::wstring program = e2e::WindowsPath(VANTORIX_EXE);
+    return program.substr(0, program.rfind(L'\\'));
+}
+
+Written WhatARunCouldWrite() {
+    wchar_t working[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, working);
+    Written found;
+    for (const std::wstring& folder :
+         {ProgramFolder(), std::wstring(working), Variable(L"TEMP"), Variable(L"APPDATA"), Variable(L"LOCALAPPDATA")})
+        if (!folder.empty()) ListFiles(folder, found);  // a folder inside another is listed twice, the same
+    ListKeys(HKEY_CURRENT_USER, L"", L"HKCU", found);
+    return found;
+}
+
+// The records that Windows' shell and compatibility assistant keep of every
+// program that shows a window (the taskbar's use counts and icon cache, the
+// names of programs run), written by explorer.exe and the assistant's
+// service, not by the program: shown, not failed.
+bool WrittenForEveryProgram(const std::wstring& path) {
+    std::vector<std::wstring> below = {L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\",
+                                       L"HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\",
+                                       L"HKCU\\Software\\Classes\\Local Settings\\"};
+    if (const std::wstring local = Variable(L"LOCALAPPDATA"); !local.empty()) {
+        below.push_back(local + L"\\Microsoft\\Windows\\Explorer\\");
+        below.push_back(local + L"\\IconCache.db");
+    }
+    for (const std::wstring& start : below) {
+        const int length = static_cast<int>(start.size());
+        if (path.size() >= start.size() &&
+            CompareStringOrdinal(path.c_str(), length, start.c_str(), length, TRUE) == CSTR_EQUAL)
+            return true;
+    }
+    return false;
+}
+
+TEST(Window, ARunWritesNothing) {
+    const auto listingStart = std::chrono::steady_clock::now();
+    const Written before = WhatARunCouldWrite();
+    std::printf("listed %zu files, keys and values in %lld ms\n", before.size(),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - listingStart)
+                                           .count()));
+    ASSERT_TRUE(before.count(e2e::WindowsPath(VANTORIX_EXE))) << "the listing missed the program's folder";
+    ASSERT_TRUE(before.count(L"HKCU\\Software")) << "the listing missed the user's registry";
     {
         App app;
         for (int draw = 0; draw < 20; ++draw) app.PressKey(draw % 2 ? VK_SPACE : VK_RETURN);
@@ -234,13 +313,20 @@ TEST(Window, ARunWritesNoFile) {
         PostMessageW(app.form(), WM_CLOSE, 0, 0);
         EXPECT_EQ(app.WaitForExit(5s), 0u);
     }
-    const FileList after = FilesTheProgramCouldTouch();
-    for (const auto& [path, state] : after) {
-        const auto earlier = before.find(path);
-        EXPECT_TRUE(earlier != before.end() && earlier->second == state)
-            << (earlier == before.end() ? "new file " : "changed file ") << std::string(path.begin(), path.end());
+    const Written after = WhatARunCouldWrite();
+    std::set<std::wstring> paths;
+    for (const Written* list : {&before, &after})
+        for (const auto& entry : *list) paths.insert(entry.first);
+    for (const std::wstring& path : paths) {
+        const auto earlier = before.find(path), later = after.find(path);
+        if (earlier != before.end() && later != after.end() && earlier->second == later->second) continue;
+        const char* what = earlier == before.end() ? "new " : later == after.end() ? "gone " : "changed ";
+        const std::string shown(path.begin(), path.end());
+        if (WrittenForEveryProgram(path))
+            std::printf("by the system: %s%s\n", what, shown.c_str());
+        else
+            ADD_FAILURE() << what << shown;
     }
-    EXPECT_EQ(after.size(), before.size());
 }
 
 }  // namespace
