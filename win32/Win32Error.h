@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 namespace win32 {
 
@@ -20,7 +21,14 @@ std::wstring SystemErrorText(DWORD code, const std::wstring& firstInsert);
 // and what an earlier call left behind is no reason.
 [[noreturn]] void ThrowLastError(const char* what);
 
-std::string ToUtf8(const std::wstring& text);
-std::wstring FromUtf8(const std::string& text);
+// The habit above as one call: clears the last error, makes the call, and
+// throws naming it when its result is zero or null.
+template <class Call>
+auto Checked(const char* what, Call&& call) {
+    SetLastError(ERROR_SUCCESS);
+    auto result = std::forward<Call>(call)();
+    if (!result) ThrowLastError(what);
+    return result;
+}
 
 }  // namespace win32

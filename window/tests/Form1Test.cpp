@@ -26,6 +26,7 @@
 #include "ScreenCapture.h"
 #include "ScriptedSource.h"
 #include "Texts.h"
+#include "Utf8.h"
 #include "WaitFor.h"
 #include "Win32Error.h"
 #include "WindowText.h"
