@@ -403,15 +403,11 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Form1::OnPaint() {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(hwnd_, &paint);
-    {
-        win32::UniqueMemoryDc memory(CreateCompatibleDC(dc));
-        win32::ScopedSelect select(memory.get(), ShownBackground());
-        const RECT& r = paint.rcPaint;
-        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory.get(), r.left, r.top, SRCCOPY);
-    }
-    EndPaint(hwnd_, &paint);
+    const win32::ScopedPaint paint(hwnd_);
+    win32::UniqueMemoryDc memory(CreateCompatibleDC(paint.dc()));
+    win32::ScopedSelect select(memory.get(), ShownBackground());
+    const RECT& r = paint.dirty();
+    BitBlt(paint.dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, memory.get(), r.left, r.top, SRCCOPY);
 }
 
 LRESULT Form1::OnCtlColorStatic(HDC dc, HWND field) {
