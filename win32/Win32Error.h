@@ -16,13 +16,13 @@ std::wstring SystemErrorText(DWORD code, const std::wstring& firstInsert);
 
 // Throws std::runtime_error naming the failed call and GetLastError's text:
 // "CreateDIBSection failed: <text>", or "CreateDIBSection failed" when the
-// error is 0. Callers clear the error before a call whose failure they report
-// (SetLastError(ERROR_SUCCESS)): many calls, GDI's above all, need not set it,
-// and what an earlier call left behind is no reason.
+// error is 0. Reach it through Checked below, which clears the error first:
+// many calls, GDI's above all, need not set it, and what an earlier call left
+// behind is no reason.
 [[noreturn]] void ThrowLastError(const char* what);
 
-// The habit above as one call: clears the last error, makes the call, and
-// throws naming it when its result is zero or null.
+// Clears the last error, makes the call, and throws naming it when its result
+// is zero or null; otherwise passes the result on.
 template <class Call>
 auto Checked(const char* what, Call&& call) {
     SetLastError(ERROR_SUCCESS);
