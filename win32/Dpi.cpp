@@ -39,9 +39,7 @@ GetDpiForMonitorFunction GetDpiForMonitorOrNull() {
 UINT SystemDpi() {
     // For a DPI-aware program the screen's LOGPIXELSY is the system DPI
     // (on Windows 8.1 and later that of the primary monitor at sign-in).
-    SetLastError(ERROR_SUCCESS);  // GetDC need not set it
-    const UniqueScreenDc screen(GetDC(nullptr));
-    if (!screen) ThrowLastError("GetDC(screen)");
+    const UniqueScreenDc screen(Checked("GetDC(screen)", [] { return GetDC(nullptr); }));  // GetDC need not set it
     const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
@@ -81,10 +79,10 @@ int SystemMetricAt(int metric, UINT dpi) {
 RECT FrameAround(RECT client, DWORD style, DWORD exStyle, UINT dpi) {
     static const auto adjustForDpi = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
     // Before Windows 10 the frame keeps the system's metrics at every DPI.
-    SetLastError(ERROR_SUCCESS);
-    const BOOL adjusted = adjustForDpi ? adjustForDpi(&client, style, FALSE, exStyle, dpi)
-                                       : AdjustWindowRectEx(&client, style, FALSE, exStyle);
-    if (!adjusted) ThrowLastError("AdjustWindowRectEx");
+    Checked("AdjustWindowRectEx", [&] {
+        return adjustForDpi ? adjustForDpi(&client, style, FALSE, exStyle, dpi)
+                            : AdjustWindowRectEx(&client, style, FALSE, exStyle);
+    });
     return client;
 }
 

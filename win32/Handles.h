@@ -7,52 +7,33 @@
 
 #include "Bstr.h"
 
-// Owners for the few kinds of handle the program keeps: each released once.
+// Owners for the few kinds of handle the program keeps: each released once,
+// one line a kind (as WIL's unique_any does).
 namespace win32 {
 
-struct GdiDeleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+// Calls `Close` on the handle an owner lets go of.
+template <auto Close>
+struct CloseWith {
+    template <class Handle>
+    void operator()(Handle handle) const {
+        Close(handle);
+    }
 };
+template <class Handle, auto Close>
+using UniqueOf = std::unique_ptr<std::remove_pointer_t<Handle>, CloseWith<Close>>;
+
+// A DC of the whole screen from GetDC(nullptr) goes back with ReleaseDC.
+inline void ReleaseScreenDc(HDC dc) { ReleaseDC(nullptr, dc); }
+
 template <class H>
-using UniqueGdi = std::unique_ptr<std::remove_pointer_t<H>, GdiDeleter>;
-
-struct MenuDeleter {
-    void operator()(HMENU menu) const { DestroyMenu(menu); }
-};
-using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
-
-struct IconDeleter {
-    void operator()(HICON icon) const { DestroyIcon(icon); }
-};
-using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
-
-struct MemoryDcDeleter {
-    void operator()(HDC dc) const { DeleteDC(dc); }
-};
-using UniqueMemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter>;
-
-// A DC of the whole screen from GetDC(nullptr), given back with ReleaseDC.
-struct ScreenDcDeleter {
-    void operator()(HDC dc) const { ReleaseDC(nullptr, dc); }
-};
-using UniqueScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcDeleter>;
-
-// A COM string from AllocateBstr, freed with FreeBstr.
-struct BstrDeleter {
-    void operator()(BSTR text) const { FreeBstr(text); }
-};
-using UniqueBstr = std::unique_ptr<std::remove_pointer_t<BSTR>, BstrDeleter>;
-
-struct KernelHandleDeleter {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<void, KernelHandleDeleter>;
-
-// Memory from GlobalAlloc, freed with GlobalFree unless handed on (the clipboard takes it).
-struct GlobalMemoryDeleter {
-    void operator()(HGLOBAL memory) const { GlobalFree(memory); }
-};
-using UniqueGlobal = std::unique_ptr<void, GlobalMemoryDeleter>;
+using UniqueGdi = UniqueOf<H, ::DeleteObject>;
+using UniqueMenu = UniqueOf<HMENU, ::DestroyMenu>;
+using UniqueIcon = UniqueOf<HICON, ::DestroyIcon>;
+using UniqueMemoryDc = UniqueOf<HDC, ::DeleteDC>;
+using UniqueScreenDc = UniqueOf<HDC, ReleaseScreenDc>;
+using UniqueBstr = UniqueOf<BSTR, FreeBstr>;  // from AllocateBstr
+using UniqueHandle = UniqueOf<HANDLE, ::CloseHandle>;
+using UniqueGlobal = UniqueOf<HGLOBAL, ::GlobalFree>;  // unless handed on: the clipboard takes it
 
 // Selects an object into a DC and puts the previous one back on scope exit.
 class ScopedSelect {
@@ -65,6 +46,23 @@ public:
 private:
     HDC dc_;
     HGDIOBJ previous_;
+};
+
+// BeginPaint's DC for one WM_PAINT, ended with EndPaint on scope exit.
+class ScopedPaint {
+public:
+    explicit ScopedPaint(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+    ScopedPaint(const ScopedPaint&) = delete;
+    ScopedPaint& operator=(const ScopedPaint&) = delete;
+    ~ScopedPaint() { EndPaint(window_, &paint_); }
+
+    HDC dc() const { return dc_; }
+    const RECT& dirty() const { return paint_.rcPaint; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
 };
 
 }  // namespace win32

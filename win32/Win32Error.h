@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 namespace win32 {
 
@@ -15,12 +16,19 @@ std::wstring SystemErrorText(DWORD code, const std::wstring& firstInsert);
 
 // Throws std::runtime_error naming the failed call and GetLastError's text:
 // "CreateDIBSection failed: <text>", or "CreateDIBSection failed" when the
-// error is 0. Callers clear the error before a call whose failure they report
-// (SetLastError(ERROR_SUCCESS)): many calls, GDI's above all, need not set it,
-// and what an earlier call left behind is no reason.
+// error is 0. Reach it through Checked below, which clears the error first:
+// many calls, GDI's above all, need not set it, and what an earlier call left
+// behind is no reason.
 [[noreturn]] void ThrowLastError(const char* what);
 
-std::string ToUtf8(const std::wstring& text);
-std::wstring FromUtf8(const std::string& text);
+// Clears the last error, makes the call, and throws naming it when its result
+// is zero or null; otherwise passes the result on.
+template <class Call>
+auto Checked(const char* what, Call&& call) {
+    SetLastError(ERROR_SUCCESS);
+    auto result = std::forward<Call>(call)();
+    if (!result) ThrowLastError(what);
+    return result;
+}
 
 }  // namespace win32

@@ -18,12 +18,11 @@ using InitCommonControlsExFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
 // any folder is searched. The system folder alone guards a lost activation
 // context. The module stays loaded for the whole run.
 InitCommonControlsExFunction LookUpInitCommonControlsEx() {
-    SetLastError(ERROR_SUCCESS);
-    const HMODULE library = win32::LoadSystemLibrary(L"comctl32.dll");
-    if (!library) win32::ThrowLastError("LoadLibrary(comctl32.dll)");
-    SetLastError(ERROR_SUCCESS);
-    const auto routine = win32::LookUp<InitCommonControlsExFunction>(library, "InitCommonControlsEx");
-    if (!routine) win32::ThrowLastError("GetProcAddress(InitCommonControlsEx)");
+    const HMODULE library =
+        win32::Checked("LoadLibrary(comctl32.dll)", [] { return win32::LoadSystemLibrary(L"comctl32.dll"); });
+    const auto routine = win32::Checked("GetProcAddress(InitCommonControlsEx)", [&] {
+        return win32::LookUp<InitCommonControlsExFunction>(library, "InitCommonControlsEx");
+    });
     return routine;
 }
 

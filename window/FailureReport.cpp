@@ -7,6 +7,7 @@
 
 #include "ProgramName.h"
 #include "Texts.h"
+#include "Utf8.h"
 #include "Win32Error.h"
 
 namespace window {

@@ -35,29 +35,27 @@ constexpr COLORREF kFieldTextColour = RGB(255, 255, 255);
 constexpr UINT kJackpotStyle = MB_OK | MB_ICONINFORMATION | MB_DEFBUTTON1 | MB_APPLMODAL;  // 0x40
 
 void SetCaption(HWND control, const std::wstring& text) {
-    SetLastError(ERROR_SUCCESS);
-    if (!SetWindowTextW(control, text.c_str())) win32::ThrowLastError("SetWindowText");
+    win32::Checked("SetWindowText", [&] { return SetWindowTextW(control, text.c_str()); });
 }
 
 HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, const layout::PixelBox& box,
                  int id) {
-    SetLastError(ERROR_SUCCESS);  // a creation that a message handler refuses sets none
-    HWND child = CreateWindowExW(0, className, text, style, box.left, box.top, box.width, box.height, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
-    if (!child) win32::ThrowLastError("CreateWindowEx(control)");
-    return child;
+    // A creation that a message handler refuses sets no error.
+    return win32::Checked("CreateWindowEx(control)", [&] {
+        return CreateWindowExW(0, className, text, style, box.left, box.top, box.width, box.height, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                               reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    });
 }
 
 win32::UniqueGdi<HFONT> CreateFieldFont(UINT dpi) {
     // GB2312 makes the font mapper pick a Chinese font where SimSun is missing.
-    SetLastError(ERROR_SUCCESS);
-    win32::UniqueGdi<HFONT> font(
-        gdi::Used().createFont(-layout::FontPxAt(layout::kFieldFontPoints, static_cast<int>(dpi)), 0, 0, 0, FW_BOLD,
-                               FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, texts::kFieldFont));
-    if (!font) win32::ThrowLastError("CreateFont");
-    return font;
+    return win32::UniqueGdi<HFONT>(win32::Checked("CreateFont", [&] {
+        return gdi::Used().createFont(-layout::FontPxAt(layout::kFieldFontPoints, static_cast<int>(dpi)), 0, 0, 0,
+                                      FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                      texts::kFieldFont);
+    }));
 }
 
 // The client area at `dpi` with its top-left corner at `origin`, and the frame around it.
@@ -74,8 +72,7 @@ RECT FrameAt(POINT clientOrigin, UINT dpi) {
 // unscaled like the picture itself.
 win32::UniqueGdi<HBITMAP> ScalePicture(HBITMAP picture, UINT dpi) {
     BITMAP source{};
-    SetLastError(ERROR_SUCCESS);
-    if (!GetObjectW(picture, sizeof source, &source)) win32::ThrowLastError("GetObject(background)");
+    win32::Checked("GetObject(background)", [&] { return GetObjectW(picture, sizeof source, &source); });
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
     format.bmiHeader.biWidth = layout::ScalePx(source.bmWidth, static_cast<int>(dpi));
@@ -83,24 +80,22 @@ win32::UniqueGdi<HBITMAP> ScalePicture(HBITMAP picture, UINT dpi) {
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 24;
     void* bits = nullptr;
-    SetLastError(ERROR_SUCCESS);
-    win32::UniqueGdi<HBITMAP> scaled(gdi::Used().createDibSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!scaled) win32::ThrowLastError("CreateDIBSection(scaled background)");
+    win32::UniqueGdi<HBITMAP> scaled(win32::Checked("CreateDIBSection(scaled background)", [&] {
+        return gdi::Used().createDibSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    }));
 
-    SetLastError(ERROR_SUCCESS);
-    win32::UniqueMemoryDc from(CreateCompatibleDC(nullptr));
-    win32::UniqueMemoryDc to(CreateCompatibleDC(nullptr));
-    if (!from || !to) win32::ThrowLastError("CreateCompatibleDC");
+    win32::UniqueMemoryDc from(win32::Checked("CreateCompatibleDC", [] { return CreateCompatibleDC(nullptr); }));
+    win32::UniqueMemoryDc to(win32::Checked("CreateCompatibleDC", [] { return CreateCompatibleDC(nullptr); }));
     win32::ScopedSelect selectFrom(from.get(), picture);
     win32::ScopedSelect selectTo(to.get(), scaled.get());
     // HALFTONE averages the source pixels; SetStretchBltMode's documentation
     // asks for SetBrushOrgEx after choosing it, or brushes are misaligned.
     SetStretchBltMode(to.get(), HALFTONE);
     SetBrushOrgEx(to.get(), 0, 0, nullptr);
-    SetLastError(ERROR_SUCCESS);
-    if (!gdi::Used().stretchBlt(to.get(), 0, 0, format.bmiHeader.biWidth, format.bmiHeader.biHeight, from.get(), 0, 0,
-                                source.bmWidth, source.bmHeight, SRCCOPY))
-        win32::ThrowLastError("StretchBlt(background)");
+    win32::Checked("StretchBlt(background)", [&] {
+        return gdi::Used().stretchBlt(to.get(), 0, 0, format.bmiHeader.biWidth, format.bmiHeader.biHeight, from.get(),
+                                      0, 0, source.bmWidth, source.bmHeight, SRCCOPY);
+    });
     return scaled;
 }
 
@@ -148,31 +143,29 @@ int Form1::Run(int showCommand) {
 void Form1::Load() {
     formClass_ = FormClass::Acquire(instance_, &Form1::WindowProc);
 
-    SetLastError(ERROR_SUCCESS);
-    background_.reset(static_cast<HBITMAP>(
-        LoadImageW(instance_, MAKEINTRESOURCEW(IDB_BACKGROUND), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-    if (!background_) win32::ThrowLastError("LoadImage(background)");
+    background_.reset(win32::Checked("LoadImage(background)", [&] {
+        return static_cast<HBITMAP>(
+            LoadImageW(instance_, MAKEINTRESOURCEW(IDB_BACKGROUND), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    }));
 
-    SetLastError(ERROR_SUCCESS);
-    hiddenMenu_.reset(CreateMenu());
-    win32::UniqueMenu about(CreatePopupMenu());
-    if (!hiddenMenu_ || !about) win32::ThrowLastError("CreateMenu");
-    SetLastError(ERROR_SUCCESS);
-    if (!AppendMenuW(about.get(), MF_STRING, layout::kHelpItemId, texts::kHelpItem))
-        win32::ThrowLastError("AppendMenu(help)");
-    SetLastError(ERROR_SUCCESS);
-    if (!AppendMenuW(hiddenMenu_.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(about.get()),
-                     texts::kAboutMenu))
-        win32::ThrowLastError("AppendMenu(about)");
+    hiddenMenu_.reset(win32::Checked("CreateMenu", [] { return CreateMenu(); }));
+    win32::UniqueMenu about(win32::Checked("CreateMenu", [] { return CreatePopupMenu(); }));
+    win32::Checked("AppendMenu(help)",
+                   [&] { return AppendMenuW(about.get(), MF_STRING, layout::kHelpItemId, texts::kHelpItem); });
+    win32::Checked("AppendMenu(about)", [&] {
+        return AppendMenuW(hiddenMenu_.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(about.get()),
+                           texts::kAboutMenu);
+    });
     about.release();  // the hidden menu owns it now
 
     dpi_ = win32::dpi::SystemDpi();
     const RECT frame = DesignedFrame();
     // WS_CLIPCHILDREN: the fields paint the picture behind their own text.
-    SetLastError(ERROR_SUCCESS);
-    CreateWindowExW(kFormExStyle, Form1::kClassName, texts::kCaption, kFormStyle | WS_CLIPCHILDREN, frame.left,
-                    frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance_, this);
-    if (!hwnd_) win32::ThrowLastError("CreateWindowEx(Form1)");
+    win32::Checked("CreateWindowEx(Form1)", [&] {
+        return CreateWindowExW(kFormExStyle, Form1::kClassName, texts::kCaption, kFormStyle | WS_CLIPCHILDREN,
+                               frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                               nullptr, instance_, this);
+    });
     fixedSize_.Keep(hwnd_);
 
     // A per-monitor aware window is shown at its monitor's DPI, which may not
@@ -250,9 +243,9 @@ void Form1::ScaleResources() {
     // The new ones are in use before the old ones are freed.
     win32::UniqueGdi<HFONT> font = CreateFieldFont(dpi_);
     win32::UniqueGdi<HBITMAP> picture = dpi_ == layout::kDesignDpi ? nullptr : ScalePicture(background_.get(), dpi_);
-    SetLastError(ERROR_SUCCESS);
-    win32::UniqueGdi<HBRUSH> brush(gdi::Used().createPatternBrush(picture ? picture.get() : background_.get()));
-    if (!brush) win32::ThrowLastError("CreatePatternBrush");
+    win32::UniqueGdi<HBRUSH> brush(win32::Checked("CreatePatternBrush", [&] {
+        return gdi::Used().createPatternBrush(picture ? picture.get() : background_.get());
+    }));
     for (HWND field : label1_)
         if (field) SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     if (label2_) SendMessageW(label2_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
@@ -410,15 +403,11 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Form1::OnPaint() {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(hwnd_, &paint);
-    {
-        win32::UniqueMemoryDc memory(CreateCompatibleDC(dc));
-        win32::ScopedSelect select(memory.get(), ShownBackground());
-        const RECT& r = paint.rcPaint;
-        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory.get(), r.left, r.top, SRCCOPY);
-    }
-    EndPaint(hwnd_, &paint);
+    const win32::ScopedPaint paint(hwnd_);
+    win32::UniqueMemoryDc memory(CreateCompatibleDC(paint.dc()));
+    win32::ScopedSelect select(memory.get(), ShownBackground());
+    const RECT& r = paint.dirty();
+    BitBlt(paint.dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, memory.get(), r.left, r.top, SRCCOPY);
 }
 
 LRESULT Form1::OnCtlColorStatic(HDC dc, HWND field) {

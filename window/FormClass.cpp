@@ -13,11 +13,9 @@ namespace {
 // shared-icon cache hands out the first size it loaded, whatever size is asked
 // for (LoadImage, LR_SHARED).
 win32::UniqueIcon LoadProgramIcon(HINSTANCE instance, int size) {
-    SetLastError(ERROR_SUCCESS);
-    win32::UniqueIcon icon(
-        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_VANTORIX), IMAGE_ICON, size, size, 0)));
-    if (!icon) win32::ThrowLastError("LoadImage(icon)");
-    return icon;
+    return win32::UniqueIcon(win32::Checked("LoadImage(icon)", [&] {
+        return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_VANTORIX), IMAGE_ICON, size, size, 0));
+    }));
 }
 
 }  // namespace

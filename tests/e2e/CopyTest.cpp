@@ -7,6 +7,7 @@
 #include "Clipboard.h"
 #include "DrawChecks.h"
 #include "Driver.h"
+#include "Utf8.h"
 #include "Win32Error.h"
 
 namespace {

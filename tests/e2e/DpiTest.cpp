@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "DesignedLayout.h"
 #include "Dpi.h"
 #include "DrawChecks.h"
 #include "Driver.h"
@@ -24,27 +25,22 @@ namespace {
 using namespace window::layout;
 using e2e::App;
 
-struct DpiCase {
-    int dpi;
-    SIZE client;  // 3885 x 1620 twips
-};
-constexpr DpiCase kCases[] = {{96, {259, 108}}, {144, {389, 162}}, {192, {518, 216}}};
+using DpiCase = testing_support::DesignedLayout;
+constexpr const auto& kCases = testing_support::kDesignedLayouts;
 
 // Design-pixel corners of the balls in the picture (32 x 32 each).
 constexpr POINT kBallCorners[] = {{5, 66}, {41, 66}, {77, 66}, {114, 67}, {150, 67}, {187, 68}, {223, 68}};
 
 struct Control {
     int id;
-    Box box;
+    testing_support::PixelRect box;
 };
-std::vector<Control> Controls() {
-    std::vector<Control> controls{{kCommand1Id, kCommand1}};
-    for (int k = 0; k < kRedFieldCount; ++k) controls.push_back({kLabel1FirstId + k, kLabel1[k]});
-    controls.push_back({kLabel2Id, kLabel2});
+std::vector<Control> Controls(const DpiCase& at) {
+    std::vector<Control> controls{{kCommand1Id, at.command1}};
+    for (int k = 0; k < kRedFieldCount; ++k) controls.push_back({kLabel1FirstId + k, at.label1[k]});
+    controls.push_back({kLabel2Id, at.label2});
     return controls;
 }
-
-RECT ToRect(const PixelBox& b) { return {b.left, b.top, b.left + b.width, b.top + b.height}; }
 
 bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
@@ -69,7 +65,7 @@ protected:
         ASSERT_EQ(shown, case_.dpi) << "the display is not set to the case's dots per inch";
     }
 
-    RECT FieldRect(int k) const { return ToRect(PxAt(k < kRedFieldCount ? kLabel1[k] : kLabel2, case_.dpi)); }
+    RECT FieldRect(int k) const { return (k < kRedFieldCount ? case_.label1[k] : case_.label2).Rect(); }
     bool InAnyField(int x, int y) const {
         for (int k = 0; k <= kRedFieldCount; ++k)
             if (Inside(FieldRect(k), x, y)) return true;
@@ -121,11 +117,11 @@ TEST_F(Dpi, WindowAndControlsArePlacedFromTheirTwips) {
     EXPECT_EQ(client.cx, case_.client.cx);
     EXPECT_EQ(client.cy, case_.client.cy);
 
-    for (const Control& control : Controls()) {
+    for (const Control& control : Controls(case_)) {
         RECT r{};
         GetWindowRect(app.Control(control.id), &r);
         MapWindowPoints(nullptr, app.form(), reinterpret_cast<POINT*>(&r), 2);
-        const RECT expected = ToRect(PxAt(control.box, case_.dpi));
+        const RECT expected = control.box.Rect();
         EXPECT_TRUE(EqualRect(&r, &expected)) << "control " << control.id << " at " << r.left << "," << r.top << " "
                                               << r.right - r.left << "x" << r.bottom - r.top;
     }
@@ -143,8 +139,8 @@ TEST_F(Dpi, WindowAndControlsArePlacedFromTheirTwips) {
     const RECT& work = monitor.rcWork;
     const POINT origin = app.ClientToScreenPoint(0, 0);
     const LONG width = frame.right - frame.left, height = frame.bottom - frame.top;
-    const LONG designedLeft = PxAt(kDesignedClientLeftTwips, case_.dpi) - (origin.x - frame.left);
-    const LONG designedTop = PxAt(kDesignedClientTopTwips, case_.dpi) - (origin.y - frame.top);
+    const LONG designedLeft = case_.designedClient.x - (origin.x - frame.left);
+    const LONG designedTop = case_.designedClient.y - (origin.y - frame.top);
     EXPECT_EQ(frame.left, std::max(work.left, std::min(designedLeft, work.right - width)));
     EXPECT_EQ(frame.top, std::max(work.top, std::min(designedTop, work.bottom - height)));
     std::printf("dpi %d: client %ldx%ld at %ld,%ld; frame %ldx%ld; work area %ldx%ld\n", case_.dpi, client.cx,
@@ -266,7 +262,7 @@ TEST_F(Dpi, DigitsScaleOnTheBallsAndDrawsLeaveNoTrace) {
             bottom[k] = std::max(bottom[k], y);
         }
     }
-    const int fontPixels = FontPxAt(kFieldFontPoints, case_.dpi);
+    const int fontPixels = case_.fontHeight;
     EXPECT_GT(digitPixels, 7 * 20 * case_.dpi * case_.dpi / (96 * 96)) << "the numbers are not on screen";
     std::printf("dpi %d: font %d px; digit heights", case_.dpi, fontPixels);
     for (int k = 0; k <= kRedFieldCount; ++k) {

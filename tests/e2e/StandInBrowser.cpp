@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Handles.h"
+#include "Utf8.h"
 #include "Win32Error.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Handles.h"
+#include "Utf8.h"
 #include "Win32Error.h"
 #include "WindowsPath.h"
 

@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <stdexcept>
 #include <string>
 
+#include "Utf8.h"
 #include "Win32Error.h"
 
 namespace {
@@ -38,6 +40,39 @@ TEST(SystemErrorText, FillsTheFirstInsertOrDropsThemAll) {
         }
     }
     EXPECT_TRUE(HasRawInsert(win32::SystemErrorText(ERROR_BAD_EXE_FORMAT))) << "the plain text keeps its inserts";
+}
+
+// A failure that sets no error names its call alone, whatever an earlier call
+// left behind; one that sets an error gives its reason; a success passes the
+// result through.
+TEST(Checked, ClearsTheLastErrorBeforeTheCall) {
+    struct Case {
+        const char* name;
+        DWORD setByCall;  // 0: the call fails without setting an error
+        bool succeeds;
+        std::string expected;
+    };
+    const std::string reason = ": " + win32::ToUtf8(win32::SystemErrorText(ERROR_INVALID_HANDLE));
+    const Case cases[] = {
+        {"silent failure", 0, false, "Silent failed"},
+        {"failure with a reason", ERROR_INVALID_HANDLE, false, "Silent failed" + reason},
+        {"success", 0, true, ""},
+    };
+    for (const Case& c : cases) {
+        SetLastError(ERROR_ACCESS_DENIED);  // stale, from an earlier call
+        std::string thrown;
+        int result = 0;
+        try {
+            result = win32::Checked("Silent", [&] {
+                if (c.setByCall) SetLastError(c.setByCall);
+                return c.succeeds ? 7 : 0;
+            });
+        } catch (const std::runtime_error& e) {
+            thrown = e.what();
+        }
+        EXPECT_EQ(thrown, c.expected) << c.name;
+        EXPECT_EQ(result, c.succeeds ? 7 : 0) << c.name;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "AccessibleClient.h"
 #include "CommonControls.h"
+#include "DesignedLayout.h"
 #include "Dpi.h"
 #include "DrawNumber.h"
 #include "FailureReport.h"
@@ -26,6 +27,7 @@
 #include "ScreenCapture.h"
 #include "ScriptedSource.h"
 #include "Texts.h"
+#include "Utf8.h"
 #include "WaitFor.h"
 #include "Win32Error.h"
 #include "WindowText.h"
@@ -455,16 +457,17 @@ TEST_F(Form1, FollowsDpiChangesAndFreesWhatItReplaces) {
         if (dpi == 96) {
             EXPECT_TRUE(EqualRect(&frame, &suggested)) << "not at the suggested rectangle";
         }
-        EXPECT_EQ(client.right, PxAt(kClientWidthTwips, d)) << dpi << " dpi";
-        EXPECT_EQ(client.bottom, PxAt(kClientHeightTwips, d)) << dpi << " dpi";
+        const testing_support::DesignedLayout& designedAt = testing_support::DesignedLayoutAt(d);
+        EXPECT_EQ(client.right, designedAt.client.cx) << dpi << " dpi";
+        EXPECT_EQ(client.bottom, designedAt.client.cy) << dpi << " dpi";
 
-        std::vector<std::pair<HWND, Box>> controls{{form.Command1(), kCommand1}, {form.Label2(), kLabel2}};
-        for (int k = 0; k < kRedFieldCount; ++k) controls.push_back({form.Label1(k), kLabel1[k]});
-        for (const auto& [control, box] : controls) {
+        std::vector<std::pair<HWND, testing_support::PixelRect>> controls{{form.Command1(), designedAt.command1},
+                                                                          {form.Label2(), designedAt.label2}};
+        for (int k = 0; k < kRedFieldCount; ++k) controls.push_back({form.Label1(k), designedAt.label1[k]});
+        for (const auto& [control, at] : controls) {
             RECT r{};
             GetWindowRect(control, &r);
             MapWindowPoints(nullptr, form.hwnd(), reinterpret_cast<POINT*>(&r), 2);
-            const PixelBox at = PxAt(box, d);
             EXPECT_EQ(r.left, at.left) << dpi << " dpi";
             EXPECT_EQ(r.top, at.top) << dpi << " dpi";
             EXPECT_EQ(r.right - r.left, at.width) << dpi << " dpi";
@@ -474,7 +477,7 @@ TEST_F(Form1, FollowsDpiChangesAndFreesWhatItReplaces) {
             ASSERT_TRUE(
                 GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font))
                 << dpi << " dpi: the field's font was freed";
-            EXPECT_EQ(font.lfHeight, -FontPxAt(12, d)) << dpi << " dpi";
+            EXPECT_EQ(font.lfHeight, -designedAt.fontHeight) << dpi << " dpi";
         }
     }
     EXPECT_EQ(CaptureClient(form.hwnd()), designed) << "back at 96 dpi the window differs from its first screen";
@@ -498,8 +501,8 @@ TEST_F(Form1, ADpiChangeWhileMinimisedComesBackAtTheNewSize) {
     ShowWindow(form.hwnd(), SW_RESTORE);
     RECT client{};
     GetClientRect(form.hwnd(), &client);
-    EXPECT_EQ(client.right, PxAt(kClientWidthTwips, 144));
-    EXPECT_EQ(client.bottom, PxAt(kClientHeightTwips, 144));
+    EXPECT_EQ(client.right, 389);
+    EXPECT_EQ(client.bottom, 162);
     form.RethrowFailure();
 }
 
