@@ -19,6 +19,7 @@
 #include "Driver.h"
 #include "Layout.h"
 #include "UnderWine.h"
+#include "Utf8.h"
 #include "Win32Error.h"
 
 namespace {
