@@ -50,9 +50,7 @@ protected:
         SetEnvironmentVariableW(L"VANTORIX_BROWSER_LOG", log.c_str());
     }
 
-    void PlaceBrowser(const std::wstring& folder) {
-        ASSERT_TRUE(testing_support::PlaceStandInBrowser(VANTORIX_STAND_IN_BROWSER, folder));
-    }
+    void PlaceBrowser(const std::wstring& folder) { ASSERT_TRUE(testing_support::PlaceStandInBrowser(folder)); }
 
     std::vector<std::wstring> BrowserStarts() const { return testing_support::BrowserStarts(log); }
 

@@ -63,7 +63,7 @@ public:
         program_ = folder_ + L"\\" + program.substr(program.find_last_of(L"\\/") + 1);
         dll_ = folder_ + L"\\" + FileName(planted);
         copied_ = CopyFileW(program.c_str(), program_.c_str(), FALSE) &&
-                  CopyFileW(e2e::WindowsPath(PLANTED_DLL).c_str(), dll_.c_str(), FALSE);
+                  CopyFileW(testing_support::TestFile(L"planted.dll").c_str(), dll_.c_str(), FALSE);
     }
     PlantingFolder(const PlantingFolder&) = delete;
     PlantingFolder& operator=(const PlantingFolder&) = delete;
@@ -144,7 +144,7 @@ TEST(Planting, NoDllBesideTheProgramIsLoadedButThoseAMinimalWindowLoadsToo) {
         // and none is allowed.
         const bool excepted = planted.wineLoadsIt && UnderWine();
 
-        const PlantingFolder minimal(e2e::WindowsPath(MINIMAL_WINDOW_EXE), planted);
+        const PlantingFolder minimal(testing_support::TestFile(L"minimal_window.exe"), planted);
         ASSERT_TRUE(minimal.copied());
         const auto shown = StartShowAndClose(minimal.program(), L"MinimalWindow");
         if (!excepted) {
@@ -157,7 +157,7 @@ TEST(Planting, NoDllBesideTheProgramIsLoadedButThoseAMinimalWindowLoadsToo) {
             EXPECT_EQ(minimal.PlantedWasLoaded(), planted.wineLoadsIt) << "by the minimal window";
         }
 
-        const PlantingFolder vantorix(e2e::WindowsPath(VANTORIX_EXE), planted);
+        const PlantingFolder vantorix(testing_support::TestFile(L"Vantorix.exe"), planted);
         ASSERT_TRUE(vantorix.copied());
         if (excepted && !shown) {
             // Wine's start-up DLLs import the name, and the stand-in refuses

@@ -37,7 +37,7 @@ bool InAnyField(int x, int y) {
 }
 
 e2e::Pixels Background() {
-    const e2e::Pixels full = e2e::LoadBitmapFile(e2e::WindowsPath(VANTORIX_BACKGROUND_BMP));
+    const e2e::Pixels full = e2e::LoadBitmapFile(testing_support::TestFile(L"background.bmp"));
     e2e::Pixels client;
     client.width = kClientWidth;
     client.height = kClientHeight;
@@ -216,7 +216,7 @@ void ListFiles(const std::wstring& folder, FileList& files) {
 
 FileList FilesTheProgramCouldTouch() {
     FileList files;
-    std::wstring program = e2e::WindowsPath(VANTORIX_EXE);
+    std::wstring program = testing_support::TestFile(L"Vantorix.exe");
     program.resize(program.rfind(L'\\'));
     wchar_t working[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, working);
