@@ -35,9 +35,9 @@ function(vantorix_test_bundle_runners entries folder)
     foreach(argument IN LISTS ARGS)
       string(APPEND arguments " \"${argument}\"")
     endforeach()
-    string(APPEND ctest "add_test(${entry} \"\${CMAKE_CURRENT_LIST_DIR}/${program}\"${arguments})\n"
-                        "set_tests_properties(${entry} PROPERTIES LABELS \"${LABELS}\" TIMEOUT ${TIMEOUT} RUN_SERIAL ON\n"
-                        "  WORKING_DIRECTORY \"\${CMAKE_CURRENT_LIST_DIR}\"")
+    # ctest finds a program named without a folder in this file's folder, and runs it there.
+    string(APPEND ctest "add_test(${entry} \"${program}\"${arguments})\n"
+                        "set_tests_properties(${entry} PROPERTIES LABELS \"${LABELS}\" TIMEOUT ${TIMEOUT} RUN_SERIAL ON")
     if(kind STREQUAL gtest)
       string(APPEND ctest " SKIP_RETURN_CODE ${VANTORIX_SKIPPED_EXIT_CODE}")
     endif()

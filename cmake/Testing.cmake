@@ -70,6 +70,11 @@ else()
   set(VANTORIX_TEST_FILES_DIR ${CMAKE_BINARY_DIR}/test-files)
   set(VANTORIX_TEST_FILES_ENV ${VANTORIX_TEST_FILES_DIR})
 endif()
+# Programs that leave the build machine name their sources (__FILE__ in a failed
+# assertion) from the source tree's root, not by the machine's path.
+if(NOT MSVC)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+endif()
 set(VANTORIX_TEST_TIMEOUT 300 CACHE STRING "Time limit in seconds of one test program in the test bundle")
 # What a GoogleTest program whose every case was skipped returns (tests/support/GTestMain.cpp).
 set(VANTORIX_SKIPPED_EXIT_CODE 77)

@@ -19,12 +19,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Nothing in the bundle names the build machine's folders.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+if grep -l -a -F "$root" -r "$bundle"; then
+  echo "FAIL: these files of the bundle name $root"
+  exit 1
+fi
+
 vantorix_wine_template
 prefix=$work/prefix
 cp -a "$VANTORIX_WINE_TEMPLATE" "$prefix"
-# A crash ends the program instead of starting winedbg, which would wait.
-WINEPREFIX="$prefix" wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
-  /v Debugger /f >/dev/null 2>&1 || true
+# A crash ends the program instead of starting winedbg, which would wait: Wine
+# starts winedbg when no debugger is named, and nothing when the one named is missing.
+WINEPREFIX="$prefix" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+  /v Debugger /t REG_SZ /d 'no-debugger.exe %ld %ld' /f >/dev/null 2>&1
 WINEPREFIX="$prefix" wineserver -w
 rm "$prefix/dosdevices/z:"
 cp -a "$bundle" "$prefix/drive_c/windows-tests"
