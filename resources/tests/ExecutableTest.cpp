@@ -209,8 +209,8 @@ TEST_F(Executable, ImportsOnlyKnownDllsOfWindows7To11) {
 // Every function the program imports was checked against Windows 7 SP1 when
 // it entered the list; a new one shows up here and in review.
 TEST_F(Executable, ImportsExactlyTheListedFunctions) {
-    const std::string imports = testing_support::TestFile(L"imports.txt").string();
-    std::ifstream file(imports);
+    const std::wstring imports = testing_support::TestFile(L"imports.txt");
+    std::ifstream file{std::filesystem::path(imports)};
     ASSERT_TRUE(file) << "cannot read " << imports;
     std::vector<std::string> listed;
     for (std::string line; std::getline(file, line);) {

@@ -4,6 +4,7 @@
 # under Wine's own cmd from a clean environment, as on a Windows that has nothing
 # but the bundle: every program passes, or is skipped with its reason.
 # Usage: bundle-runs-from-a-copy.sh BUNDLE_FOLDER [LABEL...]  (labels left out of the run)
+# With KEEP=1 the prefix, with the programs' logs and reports, is left in place.
 set -euo pipefail
 bundle=$(cd "$1" && pwd)
 shift
@@ -15,7 +16,7 @@ VANTORIX_XVFB_PID=
 cleanup() {
   WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
   [ -z "$VANTORIX_XVFB_PID" ] || kill "$VANTORIX_XVFB_PID" 2>/dev/null || true
-  rm -rf "$work"
+  if [ -n "${KEEP:-}" ]; then echo "kept: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
@@ -35,8 +36,11 @@ WINEPREFIX="$prefix" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVer
   /v Debugger /t REG_SZ /d 'no-debugger.exe %ld %ld' /f >/dev/null 2>&1
 WINEPREFIX="$prefix" wineserver -w
 rm "$prefix/dosdevices/z:"
-cp -a "$bundle" "$prefix/drive_c/windows-tests"
-rm -rf "$prefix/drive_c/windows-tests/reports"
+# Where a user of a Chinese Windows would unpack it: a space and Chinese in the path.
+folder='下载 downloads'
+mkdir -p "$prefix/drive_c/$folder"
+cp -a "$bundle" "$prefix/drive_c/$folder/windows-tests"
+rm -rf "$prefix/drive_c/$folder/windows-tests/reports"
 vantorix_start_xvfb "$work"
 
 # Only what Wine itself needs: no variable of the build, no Linux tool on the Windows path.
@@ -46,7 +50,7 @@ echo "Windows path: $("${clean[@]}" wine cmd /c echo %PATH% | tr -d '\r')"
 [ ! -e "$prefix/dosdevices/z:" ] || { echo "drive Z: is still there"; exit 1; }
 
 set +e
-"${clean[@]}" wine cmd /c 'C:\windows-tests\run-tests.cmd' "$@" >"$work/output" 2>&1
+"${clean[@]}" wine cmd /c "C:\\$folder\\windows-tests\\run-tests.cmd" "$@" >"$work/output" 2>&1
 rc=$?
 set -e
 tr -d '\r' <"$work/output"
