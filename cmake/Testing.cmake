@@ -65,38 +65,152 @@ function(vantorix_unicode_gui target)
   vantorix_windows_link(${target})
 endfunction()
 
+# The folder where a test finds the programs and files it needs (tests/support/TestFile.h):
+# for Windows the test bundle, which runs on any Windows as it is; natively the files alone.
+if(CMAKE_CROSSCOMPILING)
+  set(VANTORIX_TEST_FILES_DIR ${CMAKE_BINARY_DIR}/windows-tests)
+  # The build tree's entries read them through Wine's drive Z:.
+  string(REPLACE "/" "\\" VANTORIX_TEST_FILES_ENV "Z:${VANTORIX_TEST_FILES_DIR}")
+else()
+  set(VANTORIX_TEST_FILES_DIR ${CMAKE_BINARY_DIR}/test-files)
+  set(VANTORIX_TEST_FILES_ENV ${VANTORIX_TEST_FILES_DIR})
+endif()
+# Programs that leave the build machine name their sources (__FILE__ in a failed
+# assertion) from the source tree's root, not by the machine's path.
+if(NOT MSVC)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+endif()
+set(VANTORIX_TEST_TIMEOUT 300 CACHE STRING "Time limit in seconds of one test program in the test bundle")
+# What a GoogleTest program whose every case was skipped returns (tests/support/GTestMain.cpp).
+set(VANTORIX_SKIPPED_EXIT_CODE 77)
+
+# Files and programs (targets) that tests need beside them.
+function(vantorix_test_files)
+  set_property(GLOBAL APPEND PROPERTY VANTORIX_TEST_FILE_ITEMS ${ARGN})
+endfunction()
+
+# One ctest entry of a Windows program, registered here and recorded for the
+# test bundle, whose two runners are written from this record: KIND is gtest
+# (an XML report, skips told by the exit code) or plain.
+function(vantorix_windows_test_entry name target kind)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "ARGS;ENVIRONMENT;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${VANTORIX_TEST_TIMEOUT})
+  endif()
+  set(full ${VANTORIX_TEST_PREFIX}${name})
+  add_test(NAME ${full} COMMAND ${target} ${ARG_ARGS})
+  set_tests_properties(${full} PROPERTIES LABELS "${ARG_LABELS}" SKIP_RETURN_CODE ${VANTORIX_SKIPPED_EXIT_CODE}
+                       ENVIRONMENT "${ARG_ENVIRONMENT};VANTORIX_TEST_FILES=${VANTORIX_TEST_FILES_ENV}")
+  set_property(GLOBAL APPEND PROPERTY VANTORIX_TEST_ENTRIES ${full})
+  foreach(field IN ITEMS target kind)
+    set_property(GLOBAL PROPERTY VANTORIX_TEST_${full}_${field} ${${field}})
+  endforeach()
+  foreach(field IN ITEMS ARGS ENVIRONMENT LABELS TIMEOUT)
+    set_property(GLOBAL PROPERTY VANTORIX_TEST_${full}_${field} "${ARG_${field}}")
+  endforeach()
+endfunction()
+
+# A Windows program that is not a GoogleTest program, as one test entry.
+function(vantorix_add_windows_test)
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "COMMAND;LABELS" ${ARGN})
+  list(POP_FRONT ARG_COMMAND target)
+  vantorix_windows_test_entry(${ARG_NAME} ${target} plain ARGS ${ARG_COMMAND} LABELS ${ARG_LABELS}
+                              TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
 # A GoogleTest program registered case by case with ctest. With DPIS, a Wine
 # program runs once per display setting (dots per inch), each in a prefix set
 # to it: the entry target_dpiN, with VANTORIX_DPI=N. With SCREENS as well, once
 # per setting and screen size: target_dpiN_WxH, with VANTORIX_SCREEN=WxH.
+# FILES: the programs (targets) and files its tests need beside them.
 function(vantorix_add_gtest target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS;DPIS;SCREENS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS;DPIS;SCREENS;FILES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest vantorix_gtest_main)
   vantorix_windows_link(${target})
+  vantorix_test_files(${ARG_FILES})
+  set(entry LABELS ${ARG_LABELS} TIMEOUT ${ARG_TIMEOUT})
   if(CMAKE_CROSSCOMPILING AND ARG_DPIS AND ARG_SCREENS)
     foreach(dpi IN LISTS ARG_DPIS)
       foreach(screen IN LISTS ARG_SCREENS)
-        set(name ${VANTORIX_TEST_PREFIX}${target}_dpi${dpi}_${screen})
-        add_test(NAME ${name} COMMAND ${target})
-        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
-                             ENVIRONMENT "VANTORIX_DPI=${dpi};VANTORIX_SCREEN=${screen}")
+        vantorix_windows_test_entry(${target}_dpi${dpi}_${screen} ${target} gtest ${entry}
+                                    ENVIRONMENT "VANTORIX_DPI=${dpi};VANTORIX_SCREEN=${screen}")
       endforeach()
     endforeach()
   elseif(CMAKE_CROSSCOMPILING AND ARG_DPIS)
     foreach(dpi IN LISTS ARG_DPIS)
-      add_test(NAME ${VANTORIX_TEST_PREFIX}${target}_dpi${dpi} COMMAND ${target})
-      set_tests_properties(${VANTORIX_TEST_PREFIX}${target}_dpi${dpi} PROPERTIES LABELS "${ARG_LABELS}"
-                           ENVIRONMENT VANTORIX_DPI=${dpi})
+      vantorix_windows_test_entry(${target}_dpi${dpi} ${target} gtest ${entry} ENVIRONMENT VANTORIX_DPI=${dpi})
     endforeach()
   elseif(CMAKE_CROSSCOMPILING)
     # Listing the cases would start Wine at build time; one ctest entry per program instead.
-    add_test(NAME ${VANTORIX_TEST_PREFIX}${target} COMMAND ${target})
-    set_tests_properties(${VANTORIX_TEST_PREFIX}${target} PROPERTIES LABELS "${ARG_LABELS}")
+    vantorix_windows_test_entry(${target} ${target} gtest ${entry})
   else()
-    gtest_discover_tests(${target} TEST_PREFIX "${VANTORIX_TEST_PREFIX}" PROPERTIES LABELS "${ARG_LABELS}")
+    gtest_discover_tests(${target} TEST_PREFIX "${VANTORIX_TEST_PREFIX}" PROPERTIES LABELS "${ARG_LABELS}"
+                         ENVIRONMENT "VANTORIX_TEST_FILES=${VANTORIX_TEST_FILES_ENV}")
   endif()
 endfunction()
+
+# The test files' folder, filled at build time from the record above once every
+# directory has registered its tests; for Windows with the test programs, the
+# runner and the two runners' lists: the test bundle. windows_test_bundle zips it.
+add_custom_target(vantorix_test_files ALL)
+function(vantorix_write_test_bundle)
+  get_property(items GLOBAL PROPERTY VANTORIX_TEST_FILE_ITEMS)
+  get_property(entries GLOBAL PROPERTY VANTORIX_TEST_ENTRIES)
+  set(programs)
+  foreach(entry IN LISTS entries)
+    get_property(target GLOBAL PROPERTY VANTORIX_TEST_${entry}_target)
+    list(APPEND programs ${target})
+  endforeach()
+  if(entries)
+    list(APPEND programs vantorix_test_runner)
+  endif()
+  list(APPEND items ${programs})
+  list(REMOVE_DUPLICATES items)
+  set(sources)
+  set(targets)
+  foreach(item IN LISTS items)
+    if(TARGET ${item})
+      list(APPEND sources $<TARGET_FILE:${item}>)
+      list(APPEND targets ${item})
+    else()
+      list(APPEND sources ${item})
+    endif()
+  endforeach()
+  set(generated ${CMAKE_BINARY_DIR}/test-bundle)
+  if(entries)
+    include(${PROJECT_SOURCE_DIR}/cmake/TestBundleRunners.cmake)
+    vantorix_test_bundle_runners("${entries}" ${generated})
+    list(APPEND sources ${generated}/CTestTestfile.cmake ${generated}/run-tests.cmd)
+  endif()
+  list(JOIN sources "\n" lines)
+  file(GENERATE OUTPUT ${generated}/files.txt CONTENT "${lines}\n")
+  set(stamp ${generated}/copied.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DLIST=${generated}/files.txt -DFOLDER=${VANTORIX_TEST_FILES_DIR}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CopyTestFiles.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${targets} ${sources} ${generated}/files.txt ${PROJECT_SOURCE_DIR}/cmake/CopyTestFiles.cmake
+    COMMENT "Test files in ${VANTORIX_TEST_FILES_DIR}")
+  add_custom_target(vantorix_test_files_copied DEPENDS ${stamp})
+  add_dependencies(vantorix_test_files vantorix_test_files_copied)
+  if(entries)
+    set(zip ${CMAKE_BINARY_DIR}/windows-tests.zip)
+    get_filename_component(folder ${VANTORIX_TEST_FILES_DIR} NAME)
+    add_custom_command(OUTPUT ${zip}
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
+      COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip ${folder}
+      DEPENDS ${stamp} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} COMMENT "Test bundle ${zip}")
+    add_custom_target(windows_test_bundle DEPENDS ${zip})
+    # The bundle on its own, as on Windows; the soak is left out for time.
+    add_test(NAME ${VANTORIX_TEST_PREFIX}test_bundle_runs_from_a_copy
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/wine/bundle-runs-from-a-copy.sh ${VANTORIX_TEST_FILES_DIR} soak)
+    set_tests_properties(${VANTORIX_TEST_PREFIX}test_bundle_runs_from_a_copy PROPERTIES LABELS bundle TIMEOUT 1500)
+  endif()
+endfunction()
+if(BUILD_TESTING)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vantorix_write_test_bundle)
+endif()
 
 # The sources keep to .clang-format.
 find_program(CLANG_FORMAT clang-format)

@@ -32,7 +32,7 @@ TEST(HelpClick, ManyBrowserStartsLeakNoHandles) {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     const std::wstring programFiles = std::wstring(temp) + L"handles test";
-    ASSERT_TRUE(testing_support::PlaceStandInBrowser(VANTORIX_STAND_IN_BROWSER, programFiles));
+    ASSERT_TRUE(testing_support::PlaceStandInBrowser(programFiles));
     const std::wstring log = programFiles + L"\\starts.log";
     DeleteFileW(log.c_str());
     SetEnvironmentVariableW(L"programfiles", programFiles.c_str());

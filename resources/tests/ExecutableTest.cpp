@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -19,16 +20,14 @@
 #include <vector>
 
 #include "ResourceIds.h"
-#include "WindowsPath.h"
+#include "TestFile.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-using testing_support::WindowsPath;
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);  // a rooted path: the current drive, Z:
+Bytes ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(file), {});
 }
 
@@ -37,7 +36,7 @@ Bytes ReadFile(const std::string& path) {
 class ManifestContext {
 public:
     ManifestContext() {
-        const std::wstring exe = WindowsPath(VANTORIX_EXE);
+        const std::wstring exe = testing_support::TestFile(L"Vantorix.exe");
         ACTCTXW request{};
         request.cbSize = sizeof request;
         request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
@@ -69,8 +68,8 @@ private:
 class Executable : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        image = ReadFile(VANTORIX_EXE);
-        module = LoadLibraryExW(WindowsPath(VANTORIX_EXE).c_str(), nullptr,
+        image = ReadFile(testing_support::TestFile(L"Vantorix.exe"));
+        module = LoadLibraryExW(testing_support::TestFile(L"Vantorix.exe").c_str(), nullptr,
                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     }
     static void TearDownTestSuite() { FreeLibrary(module); }
@@ -104,7 +103,8 @@ protected:
     // DLL names in capitals, sorted.
     static std::vector<std::string> Imports() {
         std::vector<std::string> imports;
-        HMODULE mapped = LoadLibraryExW(WindowsPath(VANTORIX_EXE).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+        HMODULE mapped =
+            LoadLibraryExW(testing_support::TestFile(L"Vantorix.exe").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
         if (!mapped) return imports;
         const auto* base = reinterpret_cast<const std::uint8_t*>(mapped);
         const auto& nt = *reinterpret_cast<const IMAGE_NT_HEADERS32*>(
@@ -217,14 +217,15 @@ TEST_F(Executable, ImportsOnlyKnownDllsOfWindows7To11) {
 // Every function the program imports was checked against Windows 7 SP1 when
 // it entered the list; a new one shows up here and in review.
 TEST_F(Executable, ImportsExactlyTheListedFunctions) {
-    std::ifstream file(VANTORIX_IMPORTS);
-    ASSERT_TRUE(file) << "cannot read " << VANTORIX_IMPORTS;
+    const std::wstring imports = testing_support::TestFile(L"imports.txt");
+    std::ifstream file{std::filesystem::path(imports)};
+    ASSERT_TRUE(file) << "cannot read " << imports;
     std::vector<std::string> listed;
     for (std::string line; std::getline(file, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty()) listed.push_back(line);
     }
-    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << "keep " << VANTORIX_IMPORTS << " sorted";
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << "keep " << imports << " sorted";
 
     const std::vector<std::string> imported = Imports();
     std::string difference;
@@ -233,7 +234,7 @@ TEST_F(Executable, ImportsExactlyTheListedFunctions) {
     for (const std::string& name : listed)
         if (!std::binary_search(imported.begin(), imported.end(), name))
             difference += "\n  - " + name + "  (no longer imported)";
-    EXPECT_TRUE(difference.empty()) << "Vantorix.exe's imports differ from " << VANTORIX_IMPORTS << ":" << difference
+    EXPECT_TRUE(difference.empty()) << "Vantorix.exe's imports differ from " << imports << ":" << difference
                                     << "\nCheck each new function against Windows 7 SP1, then update the list.";
 }
 
@@ -276,7 +277,7 @@ TEST_F(Executable, HasExactlyTheDesignedResources) {
     EnumResourceTypesW(module, &Visit::Type, reinterpret_cast<LONG_PTR>(&types));
     EXPECT_EQ(types, (std::set<std::uintptr_t>{2, 3, 14, 16, 24}));  // bitmap, icon, group, version, manifest
 
-    const Bytes ico = ReadFile(VANTORIX_ICO);
+    const Bytes ico = ReadFile(testing_support::TestFile(L"Vantorix.ico"));
     const auto icon = Resource(RT_ICON, MAKEINTRESOURCEW(IDI_VANTORIX_IMAGE));
     ASSERT_EQ(icon.size(), 1u);
     EXPECT_EQ(icon.begin()->first, 0) << "neutral";
@@ -289,7 +290,7 @@ TEST_F(Executable, HasExactlyTheDesignedResources) {
     const Bytes expectedGroup{0, 0, 1, 0, 1, 0, 48, 48, 0, 0, 1, 0, 24, 0, 0xA8, 0x1C, 0, 0, 0x31, 0x75};
     EXPECT_EQ(group.begin()->second, expectedGroup);
 
-    const Bytes bmp = ReadFile(VANTORIX_BMP);
+    const Bytes bmp = ReadFile(testing_support::TestFile(L"background.bmp"));
     const auto bitmap = Resource(RT_BITMAP, MAKEINTRESOURCEW(IDB_BACKGROUND));
     ASSERT_EQ(bitmap.size(), 1u);
     EXPECT_EQ(bitmap.begin()->second, Bytes(bmp.begin() + 14, bmp.end()));
@@ -304,7 +305,7 @@ TEST_F(Executable, HasExactlyTheDesignedResources) {
     EXPECT_NE(xml.find(R"(manifestVersion="1.0")"), std::string::npos);
     EXPECT_NE(xml.find(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"), std::string::npos);
     EXPECT_NE(xml.find(R"(publicKeyToken="6595b64144ccf1df")"), std::string::npos);
-    EXPECT_EQ(text, ReadFile(VANTORIX_MANIFEST));
+    EXPECT_EQ(text, ReadFile(testing_support::TestFile(L"manifest.xml")));
 }
 
 // One node of a version block: key, value bytes, children in file order.
@@ -459,7 +460,8 @@ TEST_F(Executable, ManifestNamesEverySupportedWindows) {
 // The functions the executable imports, by DLL (upper case).
 std::map<std::string, std::set<std::string>> ImportedFunctions() {
     std::map<std::string, std::set<std::string>> imports;
-    HMODULE mapped = LoadLibraryExW(WindowsPath(VANTORIX_EXE).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    HMODULE mapped =
+        LoadLibraryExW(testing_support::TestFile(L"Vantorix.exe").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
     if (!mapped) return imports;
     const auto* base = reinterpret_cast<const std::uint8_t*>(mapped);
     const auto& nt =

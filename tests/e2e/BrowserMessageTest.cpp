@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "DisplaySetting.h"
 #include "Driver.h"
 #include "MessageText.h"
 #include "UnderWine.h"
@@ -36,10 +37,12 @@ TEST(BrowserMessage, FitsItsScreenAndShortensThePathOnlyAsFarAsTheBoxNeeds) {
     const std::wstring screen = Variable(L"VANTORIX_SCREEN");
     const std::wstring size =
         std::to_wstring(GetSystemMetrics(SM_CXSCREEN)) + L"x" + std::to_wstring(GetSystemMetrics(SM_CYSCREEN));
-    ASSERT_EQ(size, screen.empty() ? L"1024x768" : screen) << "the screen is not the row's size";
+    const std::wstring wanted = screen.empty() ? L"1024x768" : screen;
+    VANTORIX_REQUIRE_DISPLAY(size == wanted, "needs a screen of " << wanted << "; it is " << size);
     const testing_support::MessageFontDc font;
-    ASSERT_EQ(font.Dpi(), static_cast<UINT>(_wtoi(Variable(L"VANTORIX_DPI").c_str())))
-        << "the display is not set to the row's dots per inch";
+    const UINT dpi = static_cast<UINT>(_wtoi(Variable(L"VANTORIX_DPI").c_str()));
+    VANTORIX_REQUIRE_DISPLAY(font.Dpi() == dpi,
+                             "needs the display at " << dpi << " dpi; it is at " << font.Dpi() << " dpi");
 
     // No browser there, and the half of a pair at the start of the path.
     const std::wstring programFiles = L"C:\\\xD800" + std::wstring(228, L'a');

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DesignedLayout.h"
+#include "DisplaySetting.h"
 #include "Dpi.h"
 #include "DrawChecks.h"
 #include "Driver.h"
@@ -62,7 +63,8 @@ protected:
         const HDC screen = GetDC(nullptr);
         const int shown = GetDeviceCaps(screen, LOGPIXELSY);
         ReleaseDC(nullptr, screen);
-        ASSERT_EQ(shown, case_.dpi) << "the display is not set to the case's dots per inch";
+        VANTORIX_REQUIRE_DISPLAY(shown == case_.dpi,
+                                 "needs the display at " << case_.dpi << " dpi; it is at " << shown << " dpi");
     }
 
     RECT FieldRect(int k) const { return (k < kRedFieldCount ? case_.label1[k] : case_.label2).Rect(); }
@@ -226,7 +228,7 @@ TEST_F(Dpi, DigitsScaleOnTheBallsAndDrawsLeaveNoTrace) {
 
     // The picture is scaled with the window: each ball's middle and the white
     // strip below the balls are where their design pixels scaled lie.
-    const e2e::Pixels picture = e2e::LoadBitmapFile(e2e::WindowsPath(VANTORIX_BACKGROUND_BMP));
+    const e2e::Pixels picture = e2e::LoadBitmapFile(testing_support::TestFile(L"background.bmp"));
     const auto alike = [](std::uint32_t a, std::uint32_t b) {
         for (int shift : {0, 8, 16})
             if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 40)
@@ -279,7 +281,7 @@ TEST_F(Dpi, PictureIsScaledSmoothly) {
     if (case_.dpi == 96) GTEST_SKIP() << "the picture is shown unscaled";
     App app;
     const e2e::Pixels shown = app.CaptureClient();
-    const e2e::Pixels picture = e2e::LoadBitmapFile(e2e::WindowsPath(VANTORIX_BACKGROUND_BMP));
+    const e2e::Pixels picture = e2e::LoadBitmapFile(testing_support::TestFile(L"background.bmp"));
     // A nearest-pixel stretch shows each pixel in the colour of a picture pixel
     // next to where it maps; a smooth one blends them along every edge.
     int blended = 0;

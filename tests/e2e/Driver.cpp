@@ -118,7 +118,8 @@ App::App(const Environment& environment, const std::vector<std::wstring>& unset,
     for (const auto& [name, value] : environment) SetEnvironmentVariableW(name.c_str(), value.c_str());
     for (const auto& name : unset) SetEnvironmentVariableW(name.c_str(), nullptr);
 
-    const std::wstring exe = start.program.empty() ? WindowsPath(VANTORIX_EXE) : start.program;
+    const std::wstring exe =
+        start.program.empty() ? testing_support::TestFile(L"Vantorix.exe").wstring() : start.program;
     std::wstring commandLine = L"\"" + exe + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

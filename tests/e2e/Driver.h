@@ -11,6 +11,7 @@
 
 #include "Handles.h"
 #include "ScreenCapture.h"
+#include "TestFile.h"
 #include "WaitFor.h"
 #include "WindowText.h"
 #include "WindowsPath.h"

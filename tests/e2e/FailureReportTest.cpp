@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 using e2e::App;
 
 TEST(FailureReport, FailedDrawIsReportedUntilAnswered) {
-    App app({}, {}, {}, {.program = e2e::WindowsPath(VANTORIX_FAILING_DRAW_EXE), .showWindow = std::nullopt});
+    App app({}, {}, {},
+            {.program = testing_support::TestFile(L"vantorix_failing_draw.exe"), .showWindow = std::nullopt});
     app.PressKey(VK_RETURN);
     HWND box = nullptr;
     ASSERT_TRUE(e2e::WaitFor([&] {
@@ -53,7 +54,7 @@ TEST(FailureReport, FailedDrawIsReportedUntilAnswered) {
 class OtherProgramWindow {
 public:
     OtherProgramWindow() {
-        e2e::StartedProgram started = e2e::StartProgram(e2e::WindowsPath(MINIMAL_WINDOW_EXE));
+        e2e::StartedProgram started = e2e::StartProgram(testing_support::TestFile(L"minimal_window.exe"));
         if (!started.process) return;
         process_ = std::move(started.process);
         e2e::WaitFor(
@@ -77,7 +78,8 @@ TEST(FailureReport, AFailureWhileTheUserIsElsewhereShowsInFrontButLeavesTheKeybo
     // the foreground rules that this checks.
     if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
         GTEST_SKIP() << "Wine has no foreground rules to keep";
-    App app({}, {}, {}, {.program = e2e::WindowsPath(VANTORIX_FAILING_DRAW_EXE), .showWindow = std::nullopt});
+    App app({}, {}, {},
+            {.program = testing_support::TestFile(L"vantorix_failing_draw.exe"), .showWindow = std::nullopt});
     const OtherProgramWindow other;
     ASSERT_NE(other.window(), nullptr) << "the other program showed no window";
     SetForegroundWindow(other.window());

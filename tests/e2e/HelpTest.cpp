@@ -74,7 +74,7 @@ class BrowserAtTheDriveRoot {
 public:
     BrowserAtTheDriveRoot() {
         createdFolder_ = CreateDirectoryW(kFolder, nullptr) != 0;
-        placed_ = CopyFileW(e2e::WindowsPath(VANTORIX_STAND_IN_BROWSER).c_str(), kBrowser, TRUE) != 0;
+        placed_ = CopyFileW(testing_support::TestFile(L"stand_in_browser.exe").c_str(), kBrowser, TRUE) != 0;
     }
     BrowserAtTheDriveRoot(const BrowserAtTheDriveRoot&) = delete;
     BrowserAtTheDriveRoot& operator=(const BrowserAtTheDriveRoot&) = delete;
@@ -110,9 +110,7 @@ protected:
         EXPECT_EQ(GetFileAttributesW(root.c_str()), INVALID_FILE_ATTRIBUTES) << "the case's folder was left";
     }
 
-    void PlaceBrowser(const std::wstring& folder) {
-        ASSERT_TRUE(testing_support::PlaceStandInBrowser(VANTORIX_STAND_IN_BROWSER, folder));
-    }
+    void PlaceBrowser(const std::wstring& folder) { ASSERT_TRUE(testing_support::PlaceStandInBrowser(folder)); }
 
     std::vector<std::wstring> BrowserStarts() const { return testing_support::BrowserStarts(log); }
 

@@ -93,7 +93,7 @@ public:
         program_ = folder_ + L"\\" + fileName;
         dll_ = folder_ + L"\\" + FileName(planted);
         copied_ = created_ && CopyFileW(program.c_str(), program_.c_str(), TRUE) &&
-                  CopyFileW(e2e::WindowsPath(PLANTED_DLL).c_str(), dll_.c_str(), TRUE);
+                  CopyFileW(testing_support::TestFile(L"planted.dll").c_str(), dll_.c_str(), TRUE);
     }
     PlantingFolder(const PlantingFolder&) = delete;
     PlantingFolder& operator=(const PlantingFolder&) = delete;
@@ -179,7 +179,7 @@ TEST(Planting, NoDllBesideTheProgramIsLoadedButOneWinesStartUpLoads) {
         const UnderWineLoadedBy loadedBy = UnderWine() ? planted.underWine : kNeither;
         const bool startUpLoadsIt = loadedBy == UnderWineLoadedBy::kStartUp;
 
-        const PlantingFolder minimal(e2e::WindowsPath(MINIMAL_WINDOW_EXE), planted);
+        const PlantingFolder minimal(testing_support::TestFile(L"minimal_window.exe"), planted);
         ASSERT_TRUE(minimal.copied());
         const bool shown = StartShowAndClose(minimal.program(), L"MinimalWindow");
         // Under Wine an exception that Wine no longer needs is taken off the
@@ -193,7 +193,7 @@ TEST(Planting, NoDllBesideTheProgramIsLoadedButOneWinesStartUpLoads) {
                         shown ? "loaded it" : "loaded it or did not start");
         }
 
-        const PlantingFolder vantorix(e2e::WindowsPath(VANTORIX_EXE), planted);
+        const PlantingFolder vantorix(testing_support::TestFile(L"Vantorix.exe"), planted);
         ASSERT_TRUE(vantorix.copied());
         if (startUpLoadsIt) {
             // The stand-in refuses to load: no process gets as far as its

@@ -40,7 +40,7 @@ bool InAnyField(int x, int y) {
 }
 
 e2e::Pixels Background() {
-    const e2e::Pixels full = e2e::LoadBitmapFile(e2e::WindowsPath(VANTORIX_BACKGROUND_BMP));
+    const e2e::Pixels full = e2e::LoadBitmapFile(testing_support::TestFile(L"background.bmp"));
     e2e::Pixels client;
     client.width = kClientWidth;
     client.height = kClientHeight;
@@ -261,7 +261,7 @@ std::wstring Variable(const wchar_t* name) {
 }
 
 std::wstring ProgramFolder() {
-    std::wstring program = e2e::WindowsPath(VANTORIX_EXE);
+    std::wstring program = testing_support::TestFile(L"Vantorix.exe");
     return program.substr(0, program.rfind(L'\\'));
 }
 
@@ -304,7 +304,7 @@ TEST(Window, ARunWritesNothing) {
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - listingStart)
                                            .count()));
-    ASSERT_TRUE(before.count(e2e::WindowsPath(VANTORIX_EXE))) << "the listing missed the program's folder";
+    ASSERT_TRUE(before.count(testing_support::TestFile(L"Vantorix.exe"))) << "the listing missed the program's folder";
     ASSERT_TRUE(before.count(L"HKCU\\Software")) << "the listing missed the user's registry";
     {
         App app;

@@ -6,18 +6,19 @@
 #include <vector>
 
 #include "Handles.h"
+#include "TestFile.h"
 #include "Utf8.h"
 #include "Win32Error.h"
-#include "WindowsPath.h"
 
 // The stand-in browser of the help tests: where it is put, and what it logged.
 namespace testing_support {
 
-// Copies the stand-in to folder + "\Internet Explorer\IEXPLORE.EXE".
-inline bool PlaceStandInBrowser(const std::string& standIn, const std::wstring& folder) {
+// Copies the stand-in (stand_in_browser.exe, a test file) to folder + "\Internet Explorer\IEXPLORE.EXE".
+inline bool PlaceStandInBrowser(const std::wstring& folder) {
     CreateDirectoryW(folder.c_str(), nullptr);
     CreateDirectoryW((folder + L"\\Internet Explorer").c_str(), nullptr);
-    return CopyFileW(WindowsPath(standIn).c_str(), (folder + L"\\Internet Explorer\\IEXPLORE.EXE").c_str(), FALSE);
+    return CopyFileW(TestFile(L"stand_in_browser.exe").c_str(), (folder + L"\\Internet Explorer\\IEXPLORE.EXE").c_str(),
+                     FALSE);
 }
 
 // One command line per start, as the stand-in wrote them to its log.

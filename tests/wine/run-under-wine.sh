@@ -7,6 +7,9 @@ set -euo pipefail
 # shellcheck source=wine-env.sh
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 vantorix_wine_sandbox
+# The prefix and display are set as VANTORIX_DPI and VANTORIX_SCREEN ask: a test
+# row that finds them otherwise fails here rather than skip (tests/support/DisplaySetting.h).
+[ "${VANTORIX_USE_DISPLAY:-}" = 1 ] || export VANTORIX_DISPLAY_MADE=1
 
 set +e
 wine "$@" | tr -d '\r'

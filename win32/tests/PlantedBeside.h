@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "WindowsPath.h"
+#include "TestFile.h"
 
 namespace win32_tests {
 
@@ -19,7 +19,7 @@ public:
         const std::wstring path(program, length);
         dll_ = path.substr(0, path.find_last_of(L'\\') + 1) + fileName;
         DeleteFileW(Marker().c_str());
-        copied_ = CopyFileW(testing_support::WindowsPath(PLANTED_DLL).c_str(), dll_.c_str(), FALSE) != 0;
+        copied_ = CopyFileW(testing_support::TestFile(L"planted.dll").c_str(), dll_.c_str(), FALSE) != 0;
     }
     PlantedBeside(const PlantedBeside&) = delete;
     PlantedBeside& operator=(const PlantedBeside&) = delete;

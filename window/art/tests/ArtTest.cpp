@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "TestFile.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes ReadFile(const std::string& name) {
-    std::ifstream file(std::string(VANTORIX_ART_DIR) + "/" + name, std::ios::binary);
+Bytes ReadFile(const std::wstring& name) {
+    std::ifstream file(testing_support::TestFile(name), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(file), {});
 }
 
@@ -68,9 +70,13 @@ struct BallColours {
 constexpr BallColours kRed{{251, 205, 182}, {234, 17, 15}, {255, 233, 195}};
 constexpr BallColours kBlue{{186, 213, 213}, {5, 76, 121}, {181, 240, 237}};
 
+// The picture is read only once its size is known to be right: a missing or
+// short file fails each case instead of reading past its end.
 class BackgroundTest : public ::testing::Test {
 protected:
-    Bytes file = ReadFile("background.bmp");
+    void SetUp() override { ASSERT_EQ(file.size(), 124854u) << "background.bmp, beside the test"; }
+
+    Bytes file = ReadFile(L"background.bmp");
     Picture picture{file, 54, 260, 160};
 };
 
@@ -145,8 +151,8 @@ TEST_F(BackgroundTest, InkOnlyInTheBannerAndTheBalls) {
 }
 
 TEST(IconTest, OneImageOf48By48With24BitsAndMask) {
-    const Bytes file = ReadFile("Vantorix.ico");
-    ASSERT_EQ(file.size(), 7358u);
+    const Bytes file = ReadFile(L"Vantorix.ico");
+    ASSERT_EQ(file.size(), 7358u) << "Vantorix.ico, beside the test";
     EXPECT_EQ(U16(file, 0), 0u);
     EXPECT_EQ(U16(file, 2), 1u);  // icon
     EXPECT_EQ(U16(file, 4), 1u);  // one image

@@ -1,0 +1,17 @@
+cmake_minimum_required(VERSION 3.25)
+# Fills FOLDER with the files listed in LIST (one path a line), each under its
+# own name, and removes what an earlier build left there that is no longer listed.
+file(STRINGS ${LIST} sources)
+file(MAKE_DIRECTORY ${FOLDER})
+set(names)
+foreach(source IN LISTS sources)
+  get_filename_component(name ${source} NAME)
+  list(APPEND names ${name})
+  file(COPY_FILE ${source} ${FOLDER}/${name} ONLY_IF_DIFFERENT)
+endforeach()
+file(GLOB present LIST_DIRECTORIES false RELATIVE ${FOLDER} ${FOLDER}/*)
+foreach(name IN LISTS present)
+  if(NOT name IN_LIST names)
+    file(REMOVE ${FOLDER}/${name})
+  endif()
+endforeach()

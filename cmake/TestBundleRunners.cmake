@@ -1,0 +1,82 @@
+# The test bundle's two runners, written from the entries that the build
+# registered (cmake/Testing.cmake): CTestTestfile.cmake for ctest, and
+# run-tests.cmd, which needs nothing but Windows and the bundle's test_runner.exe.
+
+# A cmd argument: quoted, since cmd splits an unquoted one at "=" and ";".
+function(vantorix_cmd_argument out text)
+  set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+function(vantorix_test_bundle_runners entries folder)
+  string(CONCAT ctest "# The Windows test programs of this folder, for ctest where CMake is installed:\n"
+            "#   ctest --test-dir windows-tests --output-on-failure --output-junit report.xml\n"
+            "# Written by the build (cmake/TestBundleRunners.cmake); one program at a time, since the\n"
+            "# end-to-end tests need the one desktop's foreground.\n")
+  string(CONCAT cmd "@echo off\r\n"
+          "rem Runs every Windows test program of this folder in turn, each with a time limit,\r\n"
+          "rem on any Windows from 7 on, without CMake: one line per program, then the totals.\r\n"
+          "rem Each GoogleTest program writes its report to reports\\NAME.xml, its output to reports\\NAME.log.\r\n"
+          "rem Usage: run-tests.cmd [LABEL ...]   leaves out the programs with one of these labels (e.g. soak).\r\n"
+          "rem Written by the build (cmake/TestBundleRunners.cmake).\r\n"
+          "setlocal\r\n"
+          "cd /d \"%~dp0\"\r\n"
+          "if not exist reports mkdir reports\r\n"
+          "set passed=0\r\n"
+          "set failed=0\r\n"
+          "set skipped=0\r\n"
+          "set \"VANTORIX_LEAVE_OUT=%*\"\r\n")
+  foreach(entry IN LISTS entries)
+    foreach(field IN ITEMS target kind ARGS ENVIRONMENT LABELS TIMEOUT)
+      get_property(${field} GLOBAL PROPERTY VANTORIX_TEST_${entry}_${field})
+    endforeach()
+    set(program $<TARGET_FILE_NAME:${target}>)
+
+    set(arguments)
+    foreach(argument IN LISTS ARGS)
+      string(APPEND arguments " \"${argument}\"")
+    endforeach()
+    # ctest finds a program named without a folder in this file's folder, and runs it there.
+    string(APPEND ctest "add_test(${entry} \"${program}\"${arguments})\n"
+                        "set_tests_properties(${entry} PROPERTIES LABELS \"${LABELS}\" TIMEOUT ${TIMEOUT} RUN_SERIAL ON")
+    if(kind STREQUAL gtest)
+      string(APPEND ctest " SKIP_RETURN_CODE ${VANTORIX_SKIPPED_EXIT_CODE}")
+    endif()
+    if(ENVIRONMENT)
+      string(APPEND ctest " ENVIRONMENT \"${ENVIRONMENT}\"")
+    endif()
+    string(APPEND ctest ")\n")
+
+    set(line "test_runner.exe")
+    vantorix_cmd_argument(a "--name=${entry}")
+    string(APPEND line " ${a}")
+    vantorix_cmd_argument(a "--timeout=${TIMEOUT}")
+    string(APPEND line " ${a}")
+    if(LABELS)
+      vantorix_cmd_argument(a "--labels=${LABELS}")
+      string(APPEND line " ${a}")
+    endif()
+    if(kind STREQUAL gtest)
+      string(APPEND line " --gtest")
+    endif()
+    foreach(variable IN LISTS ENVIRONMENT)
+      vantorix_cmd_argument(a "--env=${variable}")
+      string(APPEND line " ${a}")
+    endforeach()
+    string(APPEND line " -- ${program}")
+    foreach(argument IN LISTS ARGS)
+      vantorix_cmd_argument(a "${argument}")
+      string(APPEND line " ${a}")
+    endforeach()
+    string(APPEND cmd "${line}\r\ncall :count %ERRORLEVEL%\r\n")
+  endforeach()
+  string(APPEND cmd "echo %passed% passed, %failed% failed, %skipped% skipped\r\n"
+                    "if not %failed%==0 exit /b 1\r\n"
+                    "exit /b 0\r\n"
+                    "\r\n"
+                    "rem test_runner.exe exits 0 passed, 2 skipped, anything else failed.\r\n"
+                    ":count\r\n"
+                    "if \"%1\"==\"0\" (set /a passed+=1) else if \"%1\"==\"2\" (set /a skipped+=1) else set /a failed+=1\r\n"
+                    "goto :eof\r\n")
+  file(GENERATE OUTPUT ${folder}/CTestTestfile.cmake CONTENT "${ctest}")
+  file(GENERATE OUTPUT ${folder}/run-tests.cmd CONTENT "${cmd}")
+endfunction()
