@@ -5,12 +5,6 @@
 
 #include "FloatingPointState.h"
 
-#if defined(_MSC_VER)
-// MSVC keeps floating-point arithmetic in place around status accesses only
-// with fenv_access on.
-#pragma fenv_access(on)
-#endif
-
 namespace draw {
 
 namespace {

@@ -9,8 +9,13 @@
 
 #include <cstdint>
 
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#define DRAW_FP_GNU_X86 1
+// Both builds here are GCC on x86: g++ natively (x86-64) and
+// i686-w64-mingw32-g++ for Windows. Another compiler or processor needs its
+// own way to these words, written and tested in a build of its own.
+#if !defined(__GNUC__) || !(defined(__i386__) || defined(__x86_64__))
+#error "draw/FloatingPointState.h: only GCC-compatible compilers on x86 are built here"
+#endif
+
 // 32-bit x86 returns every float in the x87 register ST(0), so the x87 flags
 // count there whatever unit does the arithmetic; x86-64 computes floats and
 // doubles with SSE, and its flags are in MXCSR alone. Each read costs a few
@@ -30,18 +35,6 @@
 #else
 #define DRAW_FP_X87_DOUBLE 0
 #endif
-#elif defined(_MSC_VER) && defined(_M_X64)
-#define DRAW_FP_MSVC_X64 1
-#include <xmmintrin.h>
-#else
-#include <cfenv>
-#if defined(_MSC_VER) && defined(_M_IX86)
-// 32-bit MSVC (not built here): the C library's tests, and the x87
-// precision through _controlfp_s, which Microsoft documents for x86.
-#define DRAW_FP_MSVC_X86 1
-#include <float.h>
-#endif
-#endif
 
 namespace draw::floating_point {
 
@@ -54,16 +47,8 @@ constexpr unsigned kFailingConditions = kInvalidOperation | kDivisionByZero | kO
 
 // True where double arithmetic runs on the x87 unit, whose precision control
 // any code in the thread may lower.
-constexpr bool kDoubleArithmeticOnX87 =
-#if defined(DRAW_FP_GNU_X86)
-    DRAW_FP_X87_DOUBLE == 1;
-#elif defined(DRAW_FP_MSVC_X86)
-    _M_IX86_FP < 2;
-#else
-    false;
-#endif
+constexpr bool kDoubleArithmeticOnX87 = DRAW_FP_X87_DOUBLE == 1;
 
-#if defined(DRAW_FP_GNU_X86)
 // The "memory" clobbers keep each access after the stores before it and
 // ahead of the loads after it; the mapping passes its values through volatile
 // memory for that reason.
@@ -84,11 +69,9 @@ inline std::uint32_t Mxcsr() {
     return word;
 }
 inline void SetMxcsr(std::uint32_t word) { __asm__ volatile("ldmxcsr %0" : : "m"(word) : "memory"); }
-#endif
 
 // Which of the failing conditions are raised.
 inline unsigned RaisedConditions() {
-#if defined(DRAW_FP_GNU_X86)
     unsigned raised = 0;
 #if DRAW_FP_X87_STATUS
     raised |= X87StatusWord();
@@ -97,16 +80,9 @@ inline unsigned RaisedConditions() {
     raised |= Mxcsr();
 #endif
     return raised & kFailingConditions;
-#elif defined(DRAW_FP_MSVC_X64)
-    return _mm_getcsr() & kFailingConditions;
-#else
-    const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    return (raised & FE_INVALID ? kInvalidOperation : 0u) | (raised & FE_DIVBYZERO ? kDivisionByZero : 0u) |
-           (raised & FE_OVERFLOW ? kOverflow : 0u);
-#endif
 }
 
-#if defined(DRAW_FP_GNU_X86) && DRAW_FP_X87_STATUS
+#if DRAW_FP_X87_STATUS
 // x87 sets or clears single flags only through its stored environment (the
 // 28-byte 32-bit layout: control, status, tag, pointers).
 struct X87Environment {
@@ -126,18 +102,11 @@ inline void ChangeX87Status(Change change) {
 // only when earlier code left one raised.
 inline void ClearConditions(unsigned conditions) {
     conditions &= kFailingConditions;
-#if defined(DRAW_FP_GNU_X86)
 #if DRAW_FP_X87_STATUS
     ChangeX87Status([conditions](std::uint16_t status) { return static_cast<std::uint16_t>(status & ~conditions); });
 #endif
 #if DRAW_FP_SSE_STATUS
     SetMxcsr(Mxcsr() & ~conditions);
-#endif
-#elif defined(DRAW_FP_MSVC_X64)
-    _mm_setcsr(_mm_getcsr() & ~conditions);
-#else
-    std::feclearexcept((conditions & kInvalidOperation ? FE_INVALID : 0) |
-                       (conditions & kDivisionByZero ? FE_DIVBYZERO : 0) | (conditions & kOverflow ? FE_OVERFLOW : 0));
 #endif
 }
 
@@ -147,18 +116,11 @@ inline void ClearConditions(unsigned conditions) {
 // a condition stale on one is raised on both.
 inline void RaiseConditions(unsigned conditions) {
     conditions &= kFailingConditions;
-#if defined(DRAW_FP_GNU_X86)
 #if DRAW_FP_X87_STATUS
     ChangeX87Status([conditions](std::uint16_t status) { return static_cast<std::uint16_t>(status | conditions); });
 #endif
 #if DRAW_FP_SSE_STATUS
     SetMxcsr(Mxcsr() | conditions);
-#endif
-#elif defined(DRAW_FP_MSVC_X64)
-    _mm_setcsr(_mm_getcsr() | conditions);
-#else
-    std::feraiseexcept((conditions & kInvalidOperation ? FE_INVALID : 0) |
-                       (conditions & kDivisionByZero ? FE_DIVBYZERO : 0) | (conditions & kOverflow ? FE_OVERFLOW : 0));
 #endif
 }
 
@@ -169,7 +131,7 @@ inline void RaiseConditions(unsigned conditions) {
 class AtLeastDoublePrecision {
 public:
     AtLeastDoublePrecision() {
-#if defined(DRAW_FP_GNU_X86) && DRAW_FP_X87_DOUBLE
+#if DRAW_FP_X87_DOUBLE
         // Precision control, bits 8-9: 00 = 24 bits, 10 = 53 bits, 11 = 64 bits.
         constexpr std::uint16_t kPrecisionBits = 0x0300, kDouble = 0x0200;
         saved_ = X87ControlWord();
@@ -177,34 +139,19 @@ public:
             SetX87ControlWord(static_cast<std::uint16_t>((saved_ & ~kPrecisionBits) | kDouble));
             changed_ = true;
         }
-#elif defined(DRAW_FP_MSVC_X86)
-        if (kDoubleArithmeticOnX87) {
-            _controlfp_s(&saved_, 0, 0);
-            if ((saved_ & _MCW_PC) == _PC_24) {
-                unsigned int ignored;
-                _controlfp_s(&ignored, _PC_53, _MCW_PC);
-                changed_ = true;
-            }
-        }
 #endif
     }
     ~AtLeastDoublePrecision() {
-#if defined(DRAW_FP_GNU_X86) && DRAW_FP_X87_DOUBLE
+#if DRAW_FP_X87_DOUBLE
         if (changed_) SetX87ControlWord(saved_);
-#elif defined(DRAW_FP_MSVC_X86)
-        unsigned int ignored;
-        if (changed_) _controlfp_s(&ignored, saved_ & _MCW_PC, _MCW_PC);
 #endif
     }
     AtLeastDoublePrecision(const AtLeastDoublePrecision&) = delete;
     AtLeastDoublePrecision& operator=(const AtLeastDoublePrecision&) = delete;
 
 private:
-#if defined(DRAW_FP_GNU_X86) && DRAW_FP_X87_DOUBLE
+#if DRAW_FP_X87_DOUBLE
     std::uint16_t saved_ = 0;
-    bool changed_ = false;
-#elif defined(DRAW_FP_MSVC_X86)
-    unsigned int saved_ = 0;
     bool changed_ = false;
 #endif
 };

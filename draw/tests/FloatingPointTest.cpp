@@ -8,9 +8,7 @@
 #include <limits>
 #include <string>
 
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
 #include <xmmintrin.h>
-#endif
 
 #include "DrawNumber.h"
 #include "DrawRound.h"
@@ -126,7 +124,6 @@ void RaiseOnX87() {
     static_cast<void>(left);
 }
 
-#if defined(DRAW_FP_GNU_X86)
 volatile float zeroSse = 0.0f, oneSse = 1.0f, largestSse = std::numeric_limits<float>::max(),
                smallestSse = std::numeric_limits<float>::min();
 
@@ -191,6 +188,5 @@ TEST(DrawRound, AFailedDrawLeavesTheCallersFlagsAndAddsItsOwn) {
     EXPECT_EQ(unit.flags() & kFailingConditions, kFailingConditions) << unit.name;
     std::feclearexcept(FE_ALL_EXCEPT);
 }
-#endif
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace draw_testing {
 // Windows default) and 64 (MinGW-w64's start-up default).
 constexpr int kX87Precisions[] = {24, 53, 64};
 
-#if defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
+#if defined(_WIN32) && defined(__i386__)
 // True where this build computes doubles on x87, so that a lowered precision
 // control could change a result.
 constexpr bool kX87Precision = draw::floating_point::kDoubleArithmeticOnX87;

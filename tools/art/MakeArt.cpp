@@ -47,7 +47,8 @@ Rgb BallShade(const BallPalette& palette, double nx, double ny) {
 
 class Canvas {
 public:
-    Canvas(int width, int height) : width_(width), height_(height), pixels_(width * height, kWhite) {}
+    Canvas(int width, int height)
+        : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, kWhite) {}
     int width() const { return width_; }
     int height() const { return height_; }
     Rgb& at(int x, int y) { return pixels_[y * width_ + x]; }
@@ -64,7 +65,7 @@ constexpr int kSamples = 4;  // per axis, for anti-aliased edges
 // Returns per-pixel coverage so that the icon can build its mask.
 std::vector<double> PaintBall(Canvas& canvas, const BallPalette& palette, double left, double top, double w, double h,
                               bool blendWithGround) {
-    std::vector<double> coverage(canvas.width() * canvas.height(), 0.0);
+    std::vector<double> coverage(static_cast<std::size_t>(canvas.width()) * canvas.height(), 0.0);
     const double cx = left + w / 2, cy = top + h / 2;
     for (int y = static_cast<int>(top); y < static_cast<int>(std::ceil(top + h)); ++y) {
         for (int x = static_cast<int>(left); x < static_cast<int>(std::ceil(left + w)); ++x) {
@@ -326,7 +327,7 @@ std::vector<std::uint8_t> BmpFile(const Canvas& canvas) {
 std::vector<std::uint8_t> IcoFile() {
     constexpr int kSize = 48;
     Canvas canvas(kSize, kSize);
-    std::vector<double> coverage(kSize * kSize, 0.0);
+    std::vector<double> coverage(static_cast<std::size_t>(kSize) * kSize, 0.0);
     for (const auto& [palette, left] : {std::pair{&kRedBall, 1}, std::pair{&kBlueBall, 25}}) {
         const auto ball = PaintBall(canvas, *palette, left, 12, 22, 20, false);
         for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = std::max(coverage[i], ball[i]);

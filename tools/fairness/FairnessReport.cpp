@@ -15,7 +15,7 @@ std::vector<double> Uniform(int bins) { return std::vector<double>(bins, 1.0 / b
 
 // Ordered pairs of different numbers, all equally likely; the diagonal never occurs.
 std::vector<double> PairDistribution() {
-    std::vector<double> p(kReds * kReds, 0.0);
+    std::vector<double> p(static_cast<std::size_t>(kReds) * kReds, 0.0);
     for (int a = 0; a < kReds; ++a)
         for (int b = 0; b < kReds; ++b)
             if (a != b) p[a * kReds + b] = 1.0 / (kReds * (kReds - 1));
@@ -50,7 +50,7 @@ std::string Format(const char* format, Numbers... numbers) {
 FairnessReport::FairnessReport() : blue_(kBlues), repeats_(kMaxRepeats + 1) {
     for (auto& counts : byPosition_) counts.assign(kReds, 0);
     for (auto& counts : bySlot_) counts.assign(kReds, 0);
-    for (auto& counts : pairs_) counts.assign(kReds * kReds, 0);
+    for (auto& counts : pairs_) counts.assign(static_cast<std::size_t>(kReds) * kReds, 0);
 }
 
 void FairnessReport::Add(const draw::DrawResult& result, int repeats) {

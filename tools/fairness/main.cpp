@@ -39,7 +39,7 @@ int Stream(draw::RandomSource& source) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    std::vector<unsigned char> buffer(3 * 65536);
+    std::vector<unsigned char> buffer(std::size_t{3} * 65536);
     for (;;) {
         for (size_t i = 0; i < buffer.size(); i += 3) {
             const std::uint32_t bits = source.NextBits24();
