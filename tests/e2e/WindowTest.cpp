@@ -203,7 +203,18 @@ TEST(Window, LeftClickDoesNothingAndClosingEnds) {
 // data. Not the whole drive: on Windows that is slow and never quiet.
 using Written = std::map<std::wstring, std::pair<ULONGLONG, std::wstring>>;
 
+std::wstring Variable(const wchar_t* name) {
+    wchar_t value[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return length && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
+}
+
 void ListFiles(const std::wstring& folder, Written& found) {
+    // The bundle's runner writes this test's own output there as it runs.
+    static const std::wstring runnersReports = Variable(L"VANTORIX_TEST_REPORTS");
+    if (!runnersReports.empty() &&
+        CompareStringOrdinal(folder.c_str(), -1, runnersReports.c_str(), -1, TRUE) == CSTR_EQUAL)
+        return;
     WIN32_FIND_DATAW entry{};
     HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return;
@@ -252,12 +263,6 @@ void ListKeys(HKEY parent, const std::wstring& subKey, const std::wstring& path,
     }
     for (const std::wstring& child : children) ListKeys(key, child, path + L"\\" + child, found);
     RegCloseKey(key);
-}
-
-std::wstring Variable(const wchar_t* name) {
-    wchar_t value[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
-    return length && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
 }
 
 std::wstring ProgramFolder() {

@@ -151,6 +151,11 @@ int wmain(int argc, wchar_t** argv) {
     }
 
     CreateDirectoryW(L"reports", nullptr);
+    // The program's own output grows there while it runs: a test that looks
+    // for what a run writes leaves that folder out.
+    wchar_t reports[MAX_PATH] = {};
+    if (GetFullPathNameW(L"reports", MAX_PATH, reports, nullptr))
+        SetEnvironmentVariableW(L"VANTORIX_TEST_REPORTS", reports);
     const std::wstring log = L"reports\\" + options.name + L".log", xml = L"reports\\" + options.name + L".xml";
     DeleteFileW(xml.c_str());
     std::wstring commandLine = Quoted(options.command[0]);
