@@ -707,6 +707,12 @@ TEST_F(Form1, ScreenReadersHearWhichBallAndEachDrawOnce) {
         << "the fields still show the bare digits";
     const auto button = AskAccessible(form.Command1());
     EXPECT_EQ(button.name, L"开奖：红球 01 05 09 17 25 33，蓝球 06");
+    // Late-bound clients read the same names through IDispatch.
+    for (HWND control : {form.Label1(0), form.Label1(5), form.Label2(), form.Command1()}) {
+        const auto facts = AskAccessible(control);
+        EXPECT_EQ(facts.invoked, S_OK) << std::hex << facts.invoked;
+        EXPECT_EQ(facts.nameByInvoke, facts.name);
+    }
     EXPECT_EQ(button.description, L"") << "a reader would say the draw twice on focus";
     EXPECT_EQ(button.window, form.Command1());
     EXPECT_EQ(AskAccessible(form.Label2()).window, form.Label2());
