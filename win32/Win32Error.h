@@ -13,9 +13,9 @@ std::wstring SystemErrorText(DWORD code);
 // more than that is taken without its inserts.
 std::wstring SystemErrorText(DWORD code, const std::wstring& firstInsert);
 
-// Throws std::runtime_error naming the failed call and GetLastError's text:
-// "CreateDIBSection failed: <text>", or "CreateDIBSection failed" when the
-// error is 0. Callers clear the error before a call whose failure they report
+// Throws std::runtime_error naming the failed call and GetLastError's text,
+// in UTF-8: "调用 CreateDIBSection 失败：<text>", or "调用 CreateDIBSection 失败"
+// when the error is 0. Callers clear the error before a call whose failure they report
 // (SetLastError(ERROR_SUCCESS)): many calls, GDI's above all, need not set it,
 // and what an earlier call left behind is no reason.
 [[noreturn]] void ThrowLastError(const char* what);

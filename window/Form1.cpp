@@ -133,7 +133,7 @@ void Form1::Command1_Click() {
 
 HWND Form1::Label1(int index) const {
     if (index < 0 || index >= layout::kRedFieldCount)
-        throw std::out_of_range("Label1(" + std::to_string(index) + ") does not exist");
+        throw std::out_of_range("Label1(" + std::to_string(index) + ") 不存在");
     return label1_[index];
 }
 

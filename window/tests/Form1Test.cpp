@@ -318,6 +318,9 @@ public:
 
 void ClickCommand1(HWND form) { PostMessageW(GetDlgItem(form, window::layout::kCommand1Id), BM_CLICK, 0, 0); }
 
+// The failure report's detail for a draw whose number was a signalling NaN.
+constexpr wchar_t kDrawFailure[] = L"抽取号码时浮点运算出错（无效运算）";
+
 TEST_F(Form1, FailureReportStaysUntilAnswered) {
     // Wherever the failure arose, the window is gone by the time the report
     // shows, and its WM_DESTROY has posted a quit of its own.
@@ -346,7 +349,7 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
     const Case cases[] = {
         {"before the window", []() -> int { throw std::runtime_error("no window yet"); }, {}, L"no window yet"},
         {"in Form_Load, the window made", runForm(clock), {}, L"the clock cannot be read"},
-        {"in Command1_Click", runForm(drawFails), ClickCommand1, L"floating-point failure"},
+        {"in Command1_Click", runForm(drawFails), ClickCommand1, kDrawFailure},
         {"in Command1_Click, inside the jackpot box's modal loop", runForm(failsInJackpotBox),
          [](HWND form) {
              ClickCommand1(form);
@@ -355,7 +358,7 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
              PostMessageW(form, WM_COMMAND, MAKEWPARAM(window::layout::kCommand1Id, BN_CLICKED),
                           reinterpret_cast<LPARAM>(GetDlgItem(form, window::layout::kCommand1Id)));
          },
-         L"floating-point failure"},
+         kDrawFailure},
         {"in Command1_Click, inside the pop-up menu's loop", runForm(drawFailsUnderMenu),
          [](HWND form) {
              PostMessageW(form, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(120, 20));  // on the banner
@@ -363,7 +366,7 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
              PostMessageW(form, WM_COMMAND, MAKEWPARAM(window::layout::kCommand1Id, BN_CLICKED),
                           reinterpret_cast<LPARAM>(GetDlgItem(form, window::layout::kCommand1Id)));
          },
-         L"floating-point failure"},
+         kDrawFailure},
     };
     for (const Case& c : cases) {
         const ReportSeen seen = RunToTheReport(c.program, c.trigger);
@@ -371,6 +374,7 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
         EXPECT_FALSE(seen.stuck) << c.where << ": the failure did not end the loop it arose in";
         EXPECT_EQ(seen.text.rfind(window::texts::kFailureIntro, 0), 0u) << c.where;
         EXPECT_NE(seen.text.find(c.failure), std::wstring::npos) << c.where << ": " << win32::ToUtf8(seen.text);
+        EXPECT_EQ(seen.text.find(L"failure"), std::wstring::npos) << c.where << ": English in the report";
         EXPECT_TRUE(seen.openAfterASecond) << c.where << ": the report must stay until answered";
         EXPECT_TRUE(seen.endedByTheAnswerOnly) << c.where;
         EXPECT_EQ(seen.exitCode, window::kExitCodeUnhandledFailure) << c.where;
@@ -598,7 +602,7 @@ std::wstring TextOfBoxShownBy(const wchar_t* title, const std::function<void()>&
 }
 
 TEST_F(Form1, FailuresNameTheirOwnReasonOrTheirCallAlone) {
-    const std::string noMemory = ": " + win32::ToUtf8(win32::SystemErrorText(ERROR_NOT_ENOUGH_MEMORY));
+    const std::string noMemory = "：" + win32::ToUtf8(win32::SystemErrorText(ERROR_NOT_ENOUGH_MEMORY));
     const window::gdi::Calls real;
     struct Case {
         const char* call;
@@ -607,31 +611,31 @@ TEST_F(Form1, FailuresNameTheirOwnReasonOrTheirCallAlone) {
         std::string failure;
     };
     const Case cases[] = {
-        {"CreateFont", [](auto& calls) { calls.createFont = &FailingFont; }, 0, "CreateFont failed"},
+        {"CreateFont", [](auto& calls) { calls.createFont = &FailingFont; }, 0, "调用 CreateFont 失败"},
         {"CreateFont", [](auto& calls) { calls.createFont = &FailingFont; }, ERROR_NOT_ENOUGH_MEMORY,
-         "CreateFont failed" + noMemory},
+         "调用 CreateFont 失败" + noMemory},
         {"CreateDIBSection",
          [](auto& calls) {
              calls.createFont = &FontLeavingAnError;
              calls.createDibSection = &FailingDibSection;
          },
-         0, "CreateDIBSection(scaled background) failed"},
+         0, "调用 CreateDIBSection(scaled background) 失败"},
         {"CreateDIBSection", [](auto& calls) { calls.createDibSection = &FailingDibSection; }, ERROR_NOT_ENOUGH_MEMORY,
-         "CreateDIBSection(scaled background) failed" + noMemory},
+         "调用 CreateDIBSection(scaled background) 失败" + noMemory},
         {"StretchBlt",
          [](auto& calls) {
              calls.createFont = &FontLeavingAnError;
              calls.stretchBlt = &FailingStretchBlt;
          },
-         0, "StretchBlt(background) failed"},
+         0, "调用 StretchBlt(background) 失败"},
         {"CreatePatternBrush",
          [](auto& calls) {
              calls.createFont = &FontLeavingAnError;
              calls.createPatternBrush = &FailingPatternBrush;
          },
-         0, "CreatePatternBrush failed"},
+         0, "调用 CreatePatternBrush 失败"},
         {"CreatePatternBrush", [](auto& calls) { calls.createPatternBrush = &FailingPatternBrush; },
-         ERROR_NOT_ENOUGH_MEMORY, "CreatePatternBrush failed" + noMemory},
+         ERROR_NOT_ENOUGH_MEMORY, "调用 CreatePatternBrush 失败" + noMemory},
     };
     for (const Case& c : cases) {
         ScriptedSource source;
