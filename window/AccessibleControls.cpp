@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Bstr.h"
+#include "CallbackBarrier.h"
 #include "Com.h"
 #include "CommonControls.h"
 #include "DrawTexts.h"
@@ -296,14 +297,16 @@ LRESULT AccessibleObjectFor(HWND control, const AccessibleWindow& window, WPARAM
 
 LRESULT CALLBACK AccessibleControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                        DWORD_PTR accessibleWindow) {
-    const auto& window = *reinterpret_cast<const AccessibleWindow*>(accessibleWindow);
-    // The object id comes as a 32-bit value in lParam.
-    if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
-        if (const LRESULT object = AccessibleObjectFor(control, window, wParam)) return object;
-    }
-    // A subclass is removed before its window is gone (SetWindowSubclass's documentation).
-    if (message == WM_NCDESTROY) RemoveControlSubclass(control, &AccessibleControlProc, kAccessibleSubclassId);
-    return DefaultSubclassProc(control, message, wParam, lParam);
+    return Guard(LRESULT{0}, [&] {
+        const auto& window = *reinterpret_cast<const AccessibleWindow*>(accessibleWindow);
+        // The object id comes as a 32-bit value in lParam.
+        if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+            if (const LRESULT object = AccessibleObjectFor(control, window, wParam)) return object;
+        }
+        // A subclass is removed before its window is gone (SetWindowSubclass's documentation).
+        if (message == WM_NCDESTROY) RemoveControlSubclass(control, &AccessibleControlProc, kAccessibleSubclassId);
+        return DefaultSubclassProc(control, message, wParam, lParam);
+    });
 }
 
 }  // namespace

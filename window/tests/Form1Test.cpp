@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "AccessibleClient.h"
+#include "Clipboard.h"
 #include "CommonControls.h"
+#include "CopyKeys.h"
 #include "Dpi.h"
 #include "DrawNumber.h"
 #include "FailureReport.h"
@@ -318,6 +320,19 @@ public:
 
 void ClickCommand1(HWND form) { PostMessageW(GetDlgItem(form, window::layout::kCommand1Id), BM_CLICK, 0, 0); }
 
+// The clipboard as another program holds it at the first try, then a copy
+// that runs out of memory at the retry, which the copy keys' timer makes.
+std::atomic<int> clipboardTries{0};
+win32::ClipboardPut BusyThenOutOfMemory(HWND, const std::wstring&) {
+    if (clipboardTries++ == 0) return win32::ClipboardPut::kBusy;
+    throw std::bad_alloc();
+}
+
+// What the copy keys give the window: its accelerator's command.
+void CopyCommand(HWND form) {
+    PostMessageW(form, WM_COMMAND, MAKEWPARAM(window::kCopyDrawCommand, window::kAcceleratorCode), 0);
+}
+
 // The failure report's detail for a draw whose number was a signalling NaN.
 constexpr wchar_t kDrawFailure[] = L"抽取号码时浮点运算出错（无效运算）";
 
@@ -329,6 +344,8 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
     drawFails.AppendBits(0x7FA00000u);  // a signalling NaN for the second red
     ScriptedSource drawFailsUnderMenu;
     drawFailsUnderMenu.AppendBits(0x7FA00000u);
+    ScriptedSource copyFails;
+    AppendDraw(copyFails, {33, 5, 17, 1, 25, 9}, 6);
     ScriptedSource failsInJackpotBox;
     AppendDraw(failsInJackpotBox, {12, 16, 25, 26, 27, 31}, 5);
     failsInJackpotBox.AppendBits(0x7FA00000u);
@@ -367,9 +384,18 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
                           reinterpret_cast<LPARAM>(GetDlgItem(form, window::layout::kCommand1Id)));
          },
          kDrawFailure},
+        {"in the copy keys' retry, a timer callback", runForm(copyFails),
+         [](HWND form) {
+             clipboardTries = 0;
+             window::ClipboardCall() = &BusyThenOutOfMemory;
+             ClickCommand1(form);
+             CopyCommand(form);
+         },
+         window::texts::kFailureOutOfMemory},
     };
     for (const Case& c : cases) {
         const ReportSeen seen = RunToTheReport(c.program, c.trigger);
+        window::ClipboardCall() = &win32::PutTextOnClipboard;
         EXPECT_TRUE(seen.shown) << c.where;
         EXPECT_FALSE(seen.stuck) << c.where << ": the failure did not end the loop it arose in";
         EXPECT_EQ(seen.text.rfind(window::texts::kFailureIntro, 0), 0u) << c.where;
