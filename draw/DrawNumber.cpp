@@ -11,13 +11,15 @@ namespace {
 
 namespace fp = floating_point;
 
+// The failure report's detail, in Chinese like every text of the program
+// (UTF-8, as the report reads what()).
 std::string DescribeConditions(unsigned raised) {
     std::string names;
-    const auto add = [&names](const char* name) { names += names.empty() ? name : std::string(", ") + name; };
-    if (raised & fp::kInvalidOperation) add("invalid operation");
-    if (raised & fp::kDivisionByZero) add("division by zero");
-    if (raised & fp::kOverflow) add("overflow");
-    return "floating-point failure while drawing a number (" + names + ")";
+    const auto add = [&names](const char* name) { names += names.empty() ? name : std::string("、") + name; };
+    if (raised & fp::kInvalidOperation) add("无效运算");
+    if (raised & fp::kDivisionByZero) add("除以零");
+    if (raised & fp::kOverflow) add("溢出");
+    return "抽取号码时浮点运算出错（" + names + "）";
 }
 
 }  // namespace

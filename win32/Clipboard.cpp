@@ -8,19 +8,6 @@ namespace win32 {
 
 namespace {
 
-// OpenClipboard fails while any other window holds the clipboard open; the
-// holders keep it for a moment only, so a few short tries are enough.
-constexpr int kOpenAttempts = 10;
-constexpr DWORD kPauseBetweenAttempts = 30;  // ms
-
-bool OpenClipboardSoon(HWND owner) {
-    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        if (attempt > 0) Sleep(kPauseBetweenAttempts);
-        if (OpenClipboard(owner)) return true;
-    }
-    return false;
-}
-
 class OpenedClipboard {
 public:
     OpenedClipboard() = default;
@@ -31,22 +18,22 @@ public:
 
 }  // namespace
 
-bool PutTextOnClipboard(HWND owner, const std::wstring& text) {
+ClipboardPut PutTextOnClipboard(HWND owner, const std::wstring& text) {
     const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
-    if (!memory) return false;
+    if (!memory) return ClipboardPut::kFailed;
     void* const target = GlobalLock(memory.get());
-    if (!target) return false;
+    if (!target) return ClipboardPut::kFailed;
     std::memcpy(target, text.c_str(), bytes);
     GlobalUnlock(memory.get());
 
-    if (!OpenClipboardSoon(owner)) return false;
+    if (!OpenClipboard(owner)) return ClipboardPut::kBusy;
     const OpenedClipboard opened;
-    if (!EmptyClipboard()) return false;
+    if (!EmptyClipboard()) return ClipboardPut::kFailed;
     // Once SetClipboardData has taken the memory, the system owns it.
-    if (!SetClipboardData(CF_UNICODETEXT, memory.get())) return false;
+    if (!SetClipboardData(CF_UNICODETEXT, memory.get())) return ClipboardPut::kFailed;
     memory.release();
-    return true;
+    return ClipboardPut::kDone;
 }
 
 }  // namespace win32

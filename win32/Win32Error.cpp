@@ -82,8 +82,11 @@ std::wstring SystemErrorText(DWORD code, const std::wstring& firstInsert) {
 void ThrowLastError(const char* what) {
     const DWORD code = GetLastError();
     // A failure that set no error has no reason to give but its call's name.
-    if (code == ERROR_SUCCESS) throw std::runtime_error(std::string(what) + " failed");
-    throw std::runtime_error(std::string(what) + " failed: " + ToUtf8(SystemErrorText(code)));
+    // The words are Chinese, like every text of the program; the call's name
+    // and the system's reason are the technical detail.
+    const std::string failed = "调用 " + std::string(what) + " 失败";
+    if (code == ERROR_SUCCESS) throw std::runtime_error(failed);
+    throw std::runtime_error(failed + "：" + ToUtf8(SystemErrorText(code)));
 }
 
 }  // namespace win32

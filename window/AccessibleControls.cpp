@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Bstr.h"
+#include "CallbackBarrier.h"
 #include "Com.h"
 #include "CommonControls.h"
 #include "DrawTexts.h"
@@ -25,6 +26,7 @@ using LresultFromObjectFunction = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
 // oleacc is not a KnownDLL, and only accessibility clients need it: loaded
 // from the system folder when the first one asks, and kept for the run.
 struct Oleacc {
+    HMODULE module = nullptr;
     CreateStdAccessibleObjectFunction createStandard = nullptr;
     LresultFromObjectFunction lresultFromObject = nullptr;
 };
@@ -32,10 +34,27 @@ struct Oleacc {
 const Oleacc& OleaccFunctions() {
     static const Oleacc oleacc = [] {
         const HMODULE module = win32::LoadSystemLibrary(L"oleacc.dll");
-        return Oleacc{win32::LookUp<CreateStdAccessibleObjectFunction>(module, "CreateStdAccessibleObject"),
+        return Oleacc{module, win32::LookUp<CreateStdAccessibleObjectFunction>(module, "CreateStdAccessibleObject"),
                       win32::LookUp<LresultFromObjectFunction>(module, "LresultFromObject")};
     }();
     return oleacc;
+}
+
+using LoadTypeLibFunction = HRESULT(WINAPI*)(LPCOLESTR, ITypeLib**);
+
+// IAccessible's type information, which describes its dual interface, from
+// the type library in oleacc.dll: the module loaded above, by its full path.
+HRESULT TypeInfoFromOleacc(ITypeInfo** info) {
+    static const auto loadTypeLib = win32::SystemFunction<LoadTypeLibFunction>(L"oleaut32.dll", "LoadTypeLib");
+    const HMODULE module = OleaccFunctions().module;
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = module ? GetModuleFileNameW(module, path, MAX_PATH) : 0;
+    if (!loadTypeLib || length == 0 || length >= MAX_PATH) return TYPE_E_CANTLOADLIBRARY;
+    ITypeLib* library = nullptr;
+    const HRESULT loaded = loadTypeLib(path, &library);
+    if (FAILED(loaded)) return loaded;
+    const win32::UniqueCom<ITypeLib> owned(library);
+    return owned->GetTypeInfoOfGuid(__uuidof(IAccessible), info);
 }
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
@@ -117,19 +136,39 @@ public:
         return left;
     }
 
-    // IDispatch: clients call IAccessible directly; there is no type information.
+    // IDispatch: IAccessible is a dual interface. Late-bound clients reach
+    // this object's own methods through the standard object's type
+    // information, invoked on this object.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         if (!count) return E_POINTER;
-        *count = 0;
+        *count = 1;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-        if (info) *info = nullptr;
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
+        if (!info) return E_POINTER;
+        *info = nullptr;
+        if (index != 0) return DISP_E_BADINDEX;
+        // The standard object describes itself where it can; Wine's does not.
+        if (SUCCEEDED(standard_->GetTypeInfo(0, locale, info)) && *info) return S_OK;
+        return TypeInfoFromOleacc(info);
     }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
+                                            DISPID* ids) override {
+        if (iid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+        ITypeInfo* info = nullptr;
+        const HRESULT found = GetTypeInfo(0, locale, &info);
+        if (FAILED(found)) return found;
+        const win32::UniqueCom<ITypeInfo> owned(info);
+        return owned->GetIDsOfNames(names, count, ids);
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* parameters,
+                                     VARIANT* result, EXCEPINFO* exception, UINT* badArgument) override {
+        if (iid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+        ITypeInfo* info = nullptr;
+        const HRESULT found = GetTypeInfo(0, locale, &info);
+        if (FAILED(found)) return found;
+        const win32::UniqueCom<ITypeInfo> owned(info);
+        return owned->Invoke(static_cast<IAccessible*>(this), id, flags, parameters, result, exception, badArgument);
     }
 
     // IAccessible: the two changed properties.
@@ -258,14 +297,16 @@ LRESULT AccessibleObjectFor(HWND control, const AccessibleWindow& window, WPARAM
 
 LRESULT CALLBACK AccessibleControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                        DWORD_PTR accessibleWindow) {
-    const auto& window = *reinterpret_cast<const AccessibleWindow*>(accessibleWindow);
-    // The object id comes as a 32-bit value in lParam.
-    if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
-        if (const LRESULT object = AccessibleObjectFor(control, window, wParam)) return object;
-    }
-    // A subclass is removed before its window is gone (SetWindowSubclass's documentation).
-    if (message == WM_NCDESTROY) RemoveControlSubclass(control, &AccessibleControlProc, kAccessibleSubclassId);
-    return DefaultSubclassProc(control, message, wParam, lParam);
+    return Guard(LRESULT{0}, [&] {
+        const auto& window = *reinterpret_cast<const AccessibleWindow*>(accessibleWindow);
+        // The object id comes as a 32-bit value in lParam.
+        if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+            if (const LRESULT object = AccessibleObjectFor(control, window, wParam)) return object;
+        }
+        // A subclass is removed before its window is gone (SetWindowSubclass's documentation).
+        if (message == WM_NCDESTROY) RemoveControlSubclass(control, &AccessibleControlProc, kAccessibleSubclassId);
+        return DefaultSubclassProc(control, message, wParam, lParam);
+    });
 }
 
 }  // namespace

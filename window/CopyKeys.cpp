@@ -1,16 +1,11 @@
 #include "CopyKeys.h"
 
-#include <stdexcept>
-
-#include "Clipboard.h"
-#include "CommonControls.h"
+#include "CallbackBarrier.h"
 #include "DrawTexts.h"
 
 namespace window {
 
 namespace {
-
-constexpr UINT_PTR kCopyKeysSubclassId = 2;
 
 bool Held(int key) { return GetKeyState(key) < 0; }
 
@@ -20,23 +15,54 @@ bool IsCopyKey(WPARAM key) {
     return (key == 'C' || key == VK_INSERT) && Held(VK_CONTROL) && !Held(VK_SHIFT) && !Held(VK_MENU);
 }
 
-LRESULT CALLBACK CopyKeysProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR shownDraw) {
-    const auto& shown = *reinterpret_cast<const std::optional<draw::DrawResult>*>(shownDraw);
-    if (message == WM_KEYDOWN && IsCopyKey(wParam) && shown) {
-        // A clipboard that another program keeps open is not worth a failure
-        // report: the copy is left undone, as the user sees.
-        win32::PutTextOnClipboard(button, draw::SpokenDraw(*shown));
-        return 0;
-    }
-    if (message == WM_NCDESTROY) RemoveControlSubclass(button, &CopyKeysProc, kCopyKeysSubclassId);
-    return DefaultSubclassProc(button, message, wParam, lParam);
-}
-
 }  // namespace
 
-void CopyDrawOnKeys(HWND button, const std::optional<draw::DrawResult>& shown) {
-    if (!SubclassControl(button, &CopyKeysProc, kCopyKeysSubclassId, reinterpret_cast<DWORD_PTR>(&shown)))
-        throw std::runtime_error("SetWindowSubclass(Command1) failed");
+bool TranslateCopyKeys(HWND form, const MSG& message) {
+    // Keys go to the focused window, or to the active one where none has the
+    // focus. Every loop that runs while the window is active with no menu up
+    // is this one: a message box, the program's only other modal window, is
+    // the active window itself; a menu's loop and the move loop of the title
+    // bar keep the keys to themselves.
+    if (message.message != WM_KEYDOWN || !IsCopyKey(message.wParam)) return false;
+    if (message.hwnd != form && !IsChild(form, message.hwnd)) return false;
+    SendMessageW(form, WM_COMMAND, MAKEWPARAM(kCopyDrawCommand, kAcceleratorCode), 0);
+    return true;
+}
+
+PutTextCall& ClipboardCall() {
+    static PutTextCall call = &win32::PutTextOnClipboard;
+    return call;
+}
+
+void CopyKeys::Copy(HWND form) {
+    if (!shown_) return;
+    form_ = form;
+    pending_ = draw::SpokenDraw(*shown_);
+    clipboardAtPress_ = GetClipboardSequenceNumber();
+    triesLeft_ = kRetries;
+    Try();
+}
+
+void CALLBACK CopyKeys::Retry(HWND, UINT, UINT_PTR id, DWORD) {
+    Guard([id] { reinterpret_cast<CopyKeys*>(id)->Try(); });
+}
+
+void CopyKeys::Try() {
+    if (!pending_) return Drop();
+    // What another program put on the clipboard after the press is newer than
+    // the draw, and stays (the number changes with each change of contents:
+    // GetClipboardSequenceNumber's documentation).
+    if (GetClipboardSequenceNumber() != clipboardAtPress_) return Drop();
+    // A clipboard that another program keeps open is not worth a failure
+    // report; nor is one that cannot take the text.
+    if (ClipboardCall()(form_, *pending_) != win32::ClipboardPut::kBusy || triesLeft_-- <= 0) return Drop();
+    // The same id again only restarts the timer (SetTimer's documentation).
+    if (!SetTimer(form_, TimerId(), kRetryPeriod, &CopyKeys::Retry)) Drop();
+}
+
+void CopyKeys::Drop() {
+    if (form_) KillTimer(form_, TimerId());
+    pending_.reset();
 }
 
 }  // namespace window

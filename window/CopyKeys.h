@@ -3,14 +3,57 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 
+#include "Clipboard.h"
 #include "DrawResult.h"
 
 namespace window {
 
-// From now on Ctrl+C and Ctrl+Insert on the draw button copy the draw `shown`
-// as screen readers hear it; before the first draw they leave the clipboard
-// alone. `shown` must outlive the button.
-void CopyDrawOnKeys(HWND button, const std::optional<draw::DrawResult>& shown);
+// What the copy keys give the window, as an accelerator's command: WM_COMMAND
+// with this id and the code 1 (TranslateAccelerator's documentation).
+constexpr int kCopyDrawCommand = 0x4300;
+constexpr int kAcceleratorCode = 1;
+
+// Ctrl+C and Ctrl+Insert (Shift and Alt up) pressed while `form` or any of its
+// controls has the keyboard, whichever control that is: sends `form` the copy
+// command and says the key is done with. Called by the loop before dispatch,
+// as TranslateAccelerator would be.
+bool TranslateCopyKeys(HWND form, const MSG& message);
+
+// The clipboard call a copy goes through; tests stand another in.
+using PutTextCall = win32::ClipboardPut (*)(HWND owner, const std::wstring& text);
+PutTextCall& ClipboardCall();
+
+// The copy command's work: the draw `shown` goes on the clipboard as screen
+// readers hear it; before the first draw the clipboard is left alone. While
+// another program holds the clipboard open the copy is tried again on a timer
+// of the window's, never waiting on its thread, and left undone, with no box,
+// if the clipboard stays busy for kRetries tries. A press while one is
+// pending replaces it: the presses make one copy, of the last press's draw.
+class CopyKeys {
+public:
+    static constexpr int kRetries = 20;
+    static constexpr UINT kRetryPeriod = 50;  // ms
+
+    explicit CopyKeys(const std::optional<draw::DrawResult>& shown) : shown_(shown) {}
+    CopyKeys(const CopyKeys&) = delete;
+    CopyKeys& operator=(const CopyKeys&) = delete;
+    ~CopyKeys() { Drop(); }
+
+    void Copy(HWND form);
+
+private:
+    static void CALLBACK Retry(HWND form, UINT message, UINT_PTR id, DWORD time);
+    void Try();
+    void Drop();
+    UINT_PTR TimerId() const { return reinterpret_cast<UINT_PTR>(this); }
+
+    const std::optional<draw::DrawResult>& shown_;  // the window's, which outlives it
+    HWND form_ = nullptr;
+    std::optional<std::wstring> pending_;  // the text not yet on the clipboard
+    DWORD clipboardAtPress_ = 0;           // the clipboard's sequence number at the press
+    int triesLeft_ = 0;
+};
 
 }  // namespace window

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -17,10 +18,12 @@ namespace {
 std::wstring Describe(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return texts::kFailureOutOfMemory;  // the library's own what() is English
     } catch (const std::exception& e) {
         return win32::FromUtf8(e.what());
     } catch (...) {
-        return L"unknown failure";
+        return texts::kFailureUnknown;
     }
 }
 

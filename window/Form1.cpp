@@ -8,12 +8,14 @@
 #include <utility>
 
 #include "AccessibleControls.h"
+#include "CallbackBarrier.h"
 #include "CommonControls.h"
 #include "CopyKeys.h"
 #include "Dpi.h"
 #include "DrawAnnouncement.h"
 #include "DrawRound.h"
 #include "FailureReport.h"
+#include "FieldFocus.h"
 #include "FixedSize.h"
 #include "FormClass.h"
 #include "GdiCalls.h"
@@ -128,7 +130,7 @@ void Form1::Command1_Click() {
 
 HWND Form1::Label1(int index) const {
     if (index < 0 || index >= layout::kRedFieldCount)
-        throw std::out_of_range("Label1(" + std::to_string(index) + ") does not exist");
+        throw std::out_of_range("Label1(" + std::to_string(index) + ") 不存在");
     return label1_[index];
 }
 
@@ -289,12 +291,11 @@ void Form1::CreateControls() {
         label1_[index] = CreateChild(hwnd_, L"STATIC", texts::kLabel1Initial, kFieldStyle,
                                      layout::PxAt(layout::kLabel1[index], dpi), layout::kLabel1FirstId + index);
 
-    CopyDrawOnKeys(command1_, shown_);
-
     // The tab order is the z-order: Command1 first, then Label1(0..5), Label2.
     HWND tabOrder[] = {command1_, label1_[0], label1_[1], label1_[2], label1_[3], label1_[4], label1_[5], label2_};
     for (HWND control : tabOrder) {
         AnswerAccessibilityClients(control, accessible_);
+        if (control != command1_) HandFocusTo(control, command1_);
         SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         if (control != command1_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fieldFont_.get()), FALSE);
     }
@@ -310,9 +311,7 @@ void Form1::Show(int showCommand) {
     if (GetActiveWindow() == hwnd_) SetFocus(command1_);
 }
 
-void Form1::RethrowFailure() {
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-}
+void Form1::RethrowFailure() { RethrowKeptFailure(); }
 
 LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -322,23 +321,7 @@ LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     }
     auto* self = reinterpret_cast<Form1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-    try {
-        return self->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        self->Fail(std::current_exception());
-        return 0;
-    }
-}
-
-void Form1::Fail(std::exception_ptr failure) {
-    // Ends every loop, modal ones included; Run then rethrows to the report.
-    // A pop-up menu's loop is ended by EndMenu, not by the quit.
-    if (!failure_) {
-        failure_ = std::move(failure);
-        NoteWhereTheUserIsAtFailure();
-    }
-    EndMenu();
-    PostQuitMessage(kExitCodeUnhandledFailure);
+    return Guard(LRESULT{0}, [&] { return self->HandleMessage(message, wParam, lParam); });
 }
 
 LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -424,6 +407,7 @@ LRESULT Form1::OnCtlColorStatic(HDC dc, HWND field) {
 void Form1::OnCommand(int id, int code) {
     if (id == layout::kCommand1Id && code == BN_CLICKED) Command1_Click();
     if (id == layout::kHelpItemId && code == 0) help::help_Click(hwnd_);
+    if (id == kCopyDrawCommand && code == kAcceleratorCode) copyKeys_.Copy(hwnd_);
 }
 
 void Form1::OnMouseDown(short button, LPARAM point) {

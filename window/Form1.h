@@ -3,13 +3,13 @@
 #include <windows.h>
 
 #include <array>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "AccessibleControls.h"
 #include "Com.h"
+#include "CopyKeys.h"
 #include "DrawResult.h"
 #include "FixedSize.h"
 #include "FormClass.h"
@@ -51,7 +51,6 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void Fail(std::exception_ptr failure);
 
     void Form_Initialize();
     void Form_Load();
@@ -93,7 +92,7 @@ private:
     win32::UniqueMenu hiddenMenu_;                     // never attached: its menu `about` is used as a pop-up only
     std::optional<draw::DrawResult> shown_;            // the draw in the fields, none before the first
     AccessibleWindow accessible_{shown_, apartment_};  // what the controls' accessible objects read
-    std::exception_ptr failure_;
+    CopyKeys copyKeys_{shown_};                        // Ctrl+C's copy, and its retries while the clipboard is busy
 };
 
 }  // namespace window

@@ -1,5 +1,6 @@
 #include "MessageLoop.h"
 
+#include "CopyKeys.h"
 #include "Dpi.h"
 #include "Win32Error.h"
 
@@ -23,6 +24,7 @@ int RunMessageLoop(HWND form) {
         if (got == 0) return static_cast<int>(message.wParam);
         if (got == -1) win32::ThrowLastError("GetMessage");
         if (IsPostedDpiMessage(message)) continue;
+        if (form && IsWindow(form) && TranslateCopyKeys(form, message)) continue;
         if (form && IsWindow(form) && IsDialogMessageW(form, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);

@@ -16,5 +16,8 @@ constexpr wchar_t kJackpotTitle[] = L"恭喜";
 constexpr wchar_t kJackpotText[] = L"恭喜你中了3.6亿元，可惜你没在合适的时候买，悲剧了。";
 
 constexpr wchar_t kFailureIntro[] = L"Vantorix 遇到无法处理的错误，即将关闭。";
+// The failure report's detail where the failure names none of its own.
+constexpr wchar_t kFailureOutOfMemory[] = L"内存不足";
+constexpr wchar_t kFailureUnknown[] = L"未知错误";
 
 }  // namespace window::texts

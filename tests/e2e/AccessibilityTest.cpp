@@ -33,6 +33,8 @@ void ExpectFieldNames(const App& app) {
         const auto facts = AskAccessible(Field(app, field));
         ASSERT_TRUE(facts.found) << "field " << field;
         EXPECT_EQ(facts.name, ExpectedName(field, text)) << "field " << field;
+        EXPECT_EQ(facts.invoked, S_OK) << "field " << field << ": no name through IDispatch";
+        EXPECT_EQ(facts.nameByInvoke, facts.name) << "field " << field;
         EXPECT_EQ(facts.window, Field(app, field));
     }
 }
@@ -87,6 +89,7 @@ TEST_F(Accessibility, EachDrawIsAnnouncedOnce) {
         spoken += L"，蓝球 " + app.BlueText();
         const auto facts = AskAccessible(button);
         EXPECT_EQ(facts.name, spoken) << "draw " << draw;
+        EXPECT_EQ(facts.nameByInvoke, spoken) << "draw " << draw << ": late binding missed the button's own name";
         EXPECT_EQ(facts.description, L"") << "a reader would say the draw twice on focus";
         EXPECT_TRUE(e2e::WaitFor([&] { return events.count(EVENT_OBJECT_NAMECHANGE) >= draw; })) << "draw " << draw;
     }

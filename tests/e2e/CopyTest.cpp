@@ -2,11 +2,16 @@
 // meets it: Ctrl+C and Ctrl+Insert put the draw shown on the clipboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "Clipboard.h"
+#include "CopyKeys.h"
 #include "DrawChecks.h"
 #include "Driver.h"
+#include "Layout.h"
 #include "Utf8.h"
 #include "Win32Error.h"
 
@@ -16,15 +21,25 @@ using e2e::App;
 
 constexpr wchar_t kLeftByAnother[] = L"left on the clipboard by another program";
 
-std::wstring ClipboardText() {
+void LeaveOnClipboard(const wchar_t* text) {
+    ASSERT_EQ(win32::PutTextOnClipboard(nullptr, text), win32::ClipboardPut::kDone);
+}
+
+// The text on the clipboard, read while this process holds it open.
+std::wstring HeldClipboardText() {
     std::wstring text;
-    if (!OpenClipboard(nullptr)) return L"(clipboard busy)";
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
             text = chars;
             GlobalUnlock(data);
         }
     }
+    return text;
+}
+
+std::wstring ClipboardText() {
+    if (!OpenClipboard(nullptr)) return L"(clipboard busy)";
+    const std::wstring text = HeldClipboardText();
     CloseClipboard();
     return text;
 }
@@ -45,7 +60,7 @@ std::wstring DrawAnew(const App& app) {
 }
 
 TEST(Copy, CtrlCAndCtrlInsertCopyTheDrawShownWhichOutlivesTheProgram) {
-    ASSERT_TRUE(win32::PutTextOnClipboard(nullptr, kLeftByAnother));
+    LeaveOnClipboard(kLeftByAnother);
     App app;
     app.PressKey('C', {VK_CONTROL});
     app.PressKey(VK_INSERT, {VK_CONTROL});
@@ -68,21 +83,105 @@ TEST(Copy, CtrlCAndCtrlInsertCopyTheDrawShownWhichOutlivesTheProgram) {
     EXPECT_EQ(ClipboardText(), copied) << "the copy went with the program";
 }
 
+// The keyboard focus of the window's thread, as another program sees it.
+HWND FocusOf(const App& app) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(app.form(), nullptr), &info);
+    return info.hwndFocus;
+}
+
+TEST(Copy, AFieldThatIsActivatedHandsTheFocusBackAndTheKeysStillCopy) {
+    using namespace window::layout;
+    App app;
+    const std::wstring drawn = DrawAnew(app);
+    for (const int field : {kLabel1FirstId, kLabel1FirstId + 3, kLabel2Id}) {
+        for (const WORD key : {WORD{'C'}, WORD{VK_INSERT}}) {
+            LeaveOnClipboard(kLeftByAnother);
+            // Its default handling focuses the window it is sent to.
+            SendMessageW(app.Control(field), WM_ACTIVATE, WA_ACTIVE, 0);
+            EXPECT_EQ(FocusOf(app), app.Control(kCommand1Id)) << "field " << field << " kept the focus";
+            app.PressKey(key, {VK_CONTROL});
+            EXPECT_TRUE(e2e::WaitFor([&] { return ClipboardText() == drawn; }))
+                << "field " << field << ", key " << key << ": the clipboard has \"" << win32::ToUtf8(ClipboardText())
+                << "\"";
+        }
+    }
+}
+
+TEST(Copy, ABusyClipboardFreezesNothingAndTheCopyLandsOnceItIsFree) {
+    LeaveOnClipboard(kLeftByAnother);
+    App app;
+    const std::wstring drawn = DrawAnew(app);
+    // The sequence number's step for one copy, which the system decides.
+    DWORD before = GetClipboardSequenceNumber();
+    app.PressKey('C', {VK_CONTROL});
+    ASSERT_TRUE(e2e::WaitFor([&] { return ClipboardText() == drawn; }));
+    const DWORD perCopy = GetClipboardSequenceNumber() - before;
+    ASSERT_GT(perCopy, 0u);
+    LeaveOnClipboard(kLeftByAnother);
+
+    // While this process holds the clipboard, each press makes the window
+    // try it; a message sent to the window is answered within a frame all
+    // the same.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    std::vector<double> answers;  // ms
+    constexpr int kPresses = 25;
+    for (int press = 0; press < kPresses; ++press) {
+        app.PressKey(press % 2 ? VK_INSERT : 'C', {VK_CONTROL});
+        for (int ask = 0; ask < 3; ++ask) {
+            const auto start = std::chrono::steady_clock::now();
+            DWORD_PTR ignored = 0;
+            EXPECT_TRUE(SendMessageTimeoutW(app.form(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored));
+            answers.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    const std::wstring next = DrawAnew(app);  // the presses before it are handled
+    EXPECT_EQ(HeldClipboardText(), kLeftByAnother);
+    EXPECT_EQ(e2e::FindProcessWindow(app.processId(), L"#32770"), nullptr) << "a message box showed";
+    before = GetClipboardSequenceNumber();
+    CloseClipboard();
+    std::sort(answers.begin(), answers.end());
+    std::printf("answer to WM_NULL while the clipboard is held: median %.2f ms, slowest %.2f ms of %zu\n",
+                answers[answers.size() / 2], answers.back(), answers.size());
+    EXPECT_LT(answers.back(), 1000.0 / 60) << "the window froze while the clipboard was held";
+
+    // The presses made one copy, of the draw they were pressed on. Then a
+    // press on the next draw copies that: the marker that no other landed.
+    EXPECT_TRUE(e2e::WaitFor([&] { return ClipboardText() == drawn; }))
+        << "the clipboard has \"" << win32::ToUtf8(ClipboardText()) << "\"";
+    app.PressKey('C', {VK_CONTROL});
+    EXPECT_TRUE(e2e::WaitFor([&] { return ClipboardText() == next; }));
+    EXPECT_EQ(GetClipboardSequenceNumber() - before, 2 * perCopy) << "the held presses made other than one copy";
+    EXPECT_TRUE(app.Running());
+}
+
 TEST(Copy, AClipboardHeldOpenElsewhereIsLeftAloneWithoutAReport) {
-    ASSERT_TRUE(win32::PutTextOnClipboard(nullptr, kLeftByAnother));
+    LeaveOnClipboard(kLeftByAnother);
     App app;
     DrawAnew(app);
     ASSERT_TRUE(OpenClipboard(nullptr));
     app.PressKey('C', {VK_CONTROL});
     const std::wstring next = DrawAnew(app);
+    // Held past the window's last try.
+    Sleep(2 * window::CopyKeys::kRetries * window::CopyKeys::kRetryPeriod);
+    EXPECT_EQ(HeldClipboardText(), kLeftByAnother);
+    const DWORD before = GetClipboardSequenceNumber();
     CloseClipboard();
     EXPECT_EQ(e2e::FindProcessWindow(app.processId(), L"#32770"), nullptr) << "a message box showed";
     EXPECT_TRUE(app.Running());
-    EXPECT_EQ(ClipboardText(), kLeftByAnother);
 
-    // Once the clipboard is free again the keys copy as before.
+    // Once the clipboard is free again the keys copy as before, and the
+    // copy given up stays undone.
     app.PressKey('C', {VK_CONTROL});
     EXPECT_TRUE(e2e::WaitFor([&] { return ClipboardText() == next; }));
+    const DWORD copies = GetClipboardSequenceNumber() - before;
+    LeaveOnClipboard(kLeftByAnother);
+    const DWORD ours = GetClipboardSequenceNumber();
+    app.PressKey(VK_INSERT, {VK_CONTROL});
+    EXPECT_TRUE(e2e::WaitFor([&] { return ClipboardText() == next; }));
+    EXPECT_EQ(copies, GetClipboardSequenceNumber() - ours) << "the copy given up landed after all";
 }
 
 }  // namespace

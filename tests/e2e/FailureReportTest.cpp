@@ -26,7 +26,8 @@ TEST(FailureReport, FailedDrawIsReportedUntilAnswered) {
         return (box = e2e::FindProcessWindow(app.processId(), L"#32770", L"Vantorix")) != nullptr;
     })) << "no report of the failed draw";
     const std::wstring text = e2e::WindowText(GetDlgItem(box, 0xFFFF));
-    EXPECT_EQ(text.rfind(window::texts::kFailureIntro, 0), 0u);
+    // Chinese like every text of the program: the failure as well as the intro.
+    EXPECT_EQ(text, std::wstring(window::texts::kFailureIntro) + L"\n\n抽取号码时浮点运算出错（无效运算）");
     EXPECT_TRUE(e2e::WaitFor([&] { return GetForegroundWindow() == box; })) << "the user was in the program";
 
     // A second later the box still stands, and its own loop still handles

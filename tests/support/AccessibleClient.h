@@ -20,12 +20,39 @@ struct AccessibleFacts {
     HWND window = nullptr;  // the window the object says it belongs to
     std::wstring name, description;
     RECT location{};  // on the screen
+    // The name as a late-bound client (a script) reads it: the property's id
+    // looked up by its name, then IDispatch::Invoke; empty where that failed.
+    std::wstring nameByInvoke;
+    HRESULT invoked = E_FAIL;
 };
 
 inline std::wstring TakeText(BSTR text) {
     std::wstring taken = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
     SysFreeString(text);
     return taken;
+}
+
+// accName through IDispatch, as a script reads it: its id by name, then Invoke.
+inline HRESULT NameByInvoke(IDispatch& object, std::wstring& name) {
+    wchar_t property[] = L"accName";
+    LPOLESTR names[] = {property};
+    DISPID id = DISPID_UNKNOWN;
+    HRESULT result = object.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    if (FAILED(result)) return result;
+    if (id != DISPID_ACC_NAME) return DISP_E_MEMBERNOTFOUND;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    DISPPARAMS parameters{&self, nullptr, 1, 0};
+    VARIANT value{};
+    result =
+        object.Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &parameters, &value, nullptr, nullptr);
+    if (SUCCEEDED(result) && value.vt == VT_BSTR) {
+        name = TakeText(value.bstrVal);
+        value.vt = VT_EMPTY;
+    }
+    VariantClear(&value);
+    return result;
 }
 
 inline AccessibleFacts AskAccessible(HWND window) {
@@ -47,6 +74,7 @@ inline AccessibleFacts AskAccessible(HWND window) {
     LONG x = 0, y = 0, width = 0, height = 0;
     if (SUCCEEDED(accessible->accLocation(&x, &y, &width, &height, self)))
         facts.location = {x, y, x + width, y + height};
+    facts.invoked = NameByInvoke(*accessible, facts.nameByInvoke);
     return facts;
 }
 

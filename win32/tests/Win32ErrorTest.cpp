@@ -52,10 +52,10 @@ TEST(Checked, ClearsTheLastErrorBeforeTheCall) {
         bool succeeds;
         std::string expected;
     };
-    const std::string reason = ": " + win32::ToUtf8(win32::SystemErrorText(ERROR_INVALID_HANDLE));
+    const std::string reason = "：" + win32::ToUtf8(win32::SystemErrorText(ERROR_INVALID_HANDLE));
     const Case cases[] = {
-        {"silent failure", 0, false, "Silent failed"},
-        {"failure with a reason", ERROR_INVALID_HANDLE, false, "Silent failed" + reason},
+        {"silent failure", 0, false, "调用 Silent 失败"},
+        {"failure with a reason", ERROR_INVALID_HANDLE, false, "调用 Silent 失败" + reason},
         {"success", 0, true, ""},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "AccessibleClient.h"
+#include "Clipboard.h"
 #include "CommonControls.h"
+#include "CopyKeys.h"
 #include "DesignedLayout.h"
 #include "Dpi.h"
 #include "DrawNumber.h"
@@ -320,6 +322,22 @@ public:
 
 void ClickCommand1(HWND form) { PostMessageW(GetDlgItem(form, window::layout::kCommand1Id), BM_CLICK, 0, 0); }
 
+// The clipboard as another program holds it at the first try, then a copy
+// that runs out of memory at the retry, which the copy keys' timer makes.
+std::atomic<int> clipboardTries{0};
+win32::ClipboardPut BusyThenOutOfMemory(HWND, const std::wstring&) {
+    if (clipboardTries++ == 0) return win32::ClipboardPut::kBusy;
+    throw std::bad_alloc();
+}
+
+// What the copy keys give the window: its accelerator's command.
+void CopyCommand(HWND form) {
+    PostMessageW(form, WM_COMMAND, MAKEWPARAM(window::kCopyDrawCommand, window::kAcceleratorCode), 0);
+}
+
+// The failure report's detail for a draw whose number was a signalling NaN.
+constexpr wchar_t kDrawFailure[] = L"抽取号码时浮点运算出错（无效运算）";
+
 TEST_F(Form1, FailureReportStaysUntilAnswered) {
     // Wherever the failure arose, the window is gone by the time the report
     // shows, and its WM_DESTROY has posted a quit of its own.
@@ -328,6 +346,8 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
     drawFails.AppendBits(0x7FA00000u);  // a signalling NaN for the second red
     ScriptedSource drawFailsUnderMenu;
     drawFailsUnderMenu.AppendBits(0x7FA00000u);
+    ScriptedSource copyFails;
+    AppendDraw(copyFails, {33, 5, 17, 1, 25, 9}, 6);
     ScriptedSource failsInJackpotBox;
     AppendDraw(failsInJackpotBox, {12, 16, 25, 26, 27, 31}, 5);
     failsInJackpotBox.AppendBits(0x7FA00000u);
@@ -348,7 +368,7 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
     const Case cases[] = {
         {"before the window", []() -> int { throw std::runtime_error("no window yet"); }, {}, L"no window yet"},
         {"in Form_Load, the window made", runForm(clock), {}, L"the clock cannot be read"},
-        {"in Command1_Click", runForm(drawFails), ClickCommand1, L"floating-point failure"},
+        {"in Command1_Click", runForm(drawFails), ClickCommand1, kDrawFailure},
         {"in Command1_Click, inside the jackpot box's modal loop", runForm(failsInJackpotBox),
          [](HWND form) {
              ClickCommand1(form);
@@ -357,7 +377,7 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
              PostMessageW(form, WM_COMMAND, MAKEWPARAM(window::layout::kCommand1Id, BN_CLICKED),
                           reinterpret_cast<LPARAM>(GetDlgItem(form, window::layout::kCommand1Id)));
          },
-         L"floating-point failure"},
+         kDrawFailure},
         {"in Command1_Click, inside the pop-up menu's loop", runForm(drawFailsUnderMenu),
          [](HWND form) {
              PostMessageW(form, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(120, 20));  // on the banner
@@ -365,14 +385,24 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
              PostMessageW(form, WM_COMMAND, MAKEWPARAM(window::layout::kCommand1Id, BN_CLICKED),
                           reinterpret_cast<LPARAM>(GetDlgItem(form, window::layout::kCommand1Id)));
          },
-         L"floating-point failure"},
+         kDrawFailure},
+        {"in the copy keys' retry, a timer callback", runForm(copyFails),
+         [](HWND form) {
+             clipboardTries = 0;
+             window::ClipboardCall() = &BusyThenOutOfMemory;
+             ClickCommand1(form);
+             CopyCommand(form);
+         },
+         window::texts::kFailureOutOfMemory},
     };
     for (const Case& c : cases) {
         const ReportSeen seen = RunToTheReport(c.program, c.trigger);
+        window::ClipboardCall() = &win32::PutTextOnClipboard;
         EXPECT_TRUE(seen.shown) << c.where;
         EXPECT_FALSE(seen.stuck) << c.where << ": the failure did not end the loop it arose in";
         EXPECT_EQ(seen.text.rfind(window::texts::kFailureIntro, 0), 0u) << c.where;
         EXPECT_NE(seen.text.find(c.failure), std::wstring::npos) << c.where << ": " << win32::ToUtf8(seen.text);
+        EXPECT_EQ(seen.text.find(L"failure"), std::wstring::npos) << c.where << ": English in the report";
         EXPECT_TRUE(seen.openAfterASecond) << c.where << ": the report must stay until answered";
         EXPECT_TRUE(seen.endedByTheAnswerOnly) << c.where;
         EXPECT_EQ(seen.exitCode, window::kExitCodeUnhandledFailure) << c.where;
@@ -601,7 +631,7 @@ std::wstring TextOfBoxShownBy(const wchar_t* title, const std::function<void()>&
 }
 
 TEST_F(Form1, FailuresNameTheirOwnReasonOrTheirCallAlone) {
-    const std::string noMemory = ": " + win32::ToUtf8(win32::SystemErrorText(ERROR_NOT_ENOUGH_MEMORY));
+    const std::string noMemory = "：" + win32::ToUtf8(win32::SystemErrorText(ERROR_NOT_ENOUGH_MEMORY));
     const window::gdi::Calls real;
     struct Case {
         const char* call;
@@ -610,31 +640,31 @@ TEST_F(Form1, FailuresNameTheirOwnReasonOrTheirCallAlone) {
         std::string failure;
     };
     const Case cases[] = {
-        {"CreateFont", [](auto& calls) { calls.createFont = &FailingFont; }, 0, "CreateFont failed"},
+        {"CreateFont", [](auto& calls) { calls.createFont = &FailingFont; }, 0, "调用 CreateFont 失败"},
         {"CreateFont", [](auto& calls) { calls.createFont = &FailingFont; }, ERROR_NOT_ENOUGH_MEMORY,
-         "CreateFont failed" + noMemory},
+         "调用 CreateFont 失败" + noMemory},
         {"CreateDIBSection",
          [](auto& calls) {
              calls.createFont = &FontLeavingAnError;
              calls.createDibSection = &FailingDibSection;
          },
-         0, "CreateDIBSection(scaled background) failed"},
+         0, "调用 CreateDIBSection(scaled background) 失败"},
         {"CreateDIBSection", [](auto& calls) { calls.createDibSection = &FailingDibSection; }, ERROR_NOT_ENOUGH_MEMORY,
-         "CreateDIBSection(scaled background) failed" + noMemory},
+         "调用 CreateDIBSection(scaled background) 失败" + noMemory},
         {"StretchBlt",
          [](auto& calls) {
              calls.createFont = &FontLeavingAnError;
              calls.stretchBlt = &FailingStretchBlt;
          },
-         0, "StretchBlt(background) failed"},
+         0, "调用 StretchBlt(background) 失败"},
         {"CreatePatternBrush",
          [](auto& calls) {
              calls.createFont = &FontLeavingAnError;
              calls.createPatternBrush = &FailingPatternBrush;
          },
-         0, "CreatePatternBrush failed"},
+         0, "调用 CreatePatternBrush 失败"},
         {"CreatePatternBrush", [](auto& calls) { calls.createPatternBrush = &FailingPatternBrush; },
-         ERROR_NOT_ENOUGH_MEMORY, "CreatePatternBrush failed" + noMemory},
+         ERROR_NOT_ENOUGH_MEMORY, "调用 CreatePatternBrush 失败" + noMemory},
     };
     for (const Case& c : cases) {
         ScriptedSource source;
@@ -710,6 +740,12 @@ TEST_F(Form1, ScreenReadersHearWhichBallAndEachDrawOnce) {
         << "the fields still show the bare digits";
     const auto button = AskAccessible(form.Command1());
     EXPECT_EQ(button.name, L"开奖：红球 01 05 09 17 25 33，蓝球 06");
+    // Late-bound clients read the same names through IDispatch.
+    for (HWND control : {form.Label1(0), form.Label1(5), form.Label2(), form.Command1()}) {
+        const auto facts = AskAccessible(control);
+        EXPECT_EQ(facts.invoked, S_OK) << std::hex << facts.invoked;
+        EXPECT_EQ(facts.nameByInvoke, facts.name);
+    }
     EXPECT_EQ(button.description, L"") << "a reader would say the draw twice on focus";
     EXPECT_EQ(button.window, form.Command1());
     EXPECT_EQ(AskAccessible(form.Label2()).window, form.Label2());
