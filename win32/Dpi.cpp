@@ -36,8 +36,9 @@ GetDpiForWindowFunction GetDpiForWindowOrNull() {
     return function;
 }
 
-// shcore.dll is loaded on the first ask, from the system folder, and only
-// where GetDpiForWindow is missing (Windows 8.1 and 10 before 1607).
+// shcore.dll is loaded on the first ask, from the system folder: for a
+// window's DPI only where GetDpiForWindow is missing (Windows 8.1 and 10
+// before 1607), for its monitors' DPIs at the first WM_GETDPISCALEDSIZE.
 GetDpiForMonitorFunction GetDpiForMonitorOrNull() {
     static const auto function = SystemFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
     return standInGetDpiForMonitor ? standInGetDpiForMonitor : function;
