@@ -32,8 +32,11 @@ bool IsPerMonitorV2() {
 }
 
 // Only a per-monitor (v2) program's message box is shown at its owner's DPI
-// (Windows 10 1703 on); elsewhere every box is at the system DPI, and Windows
-// stretches it on a monitor of another.
+// (Windows 10 1703 on: dialogs there are DPI scaled, SetDialogDpiChangeBehavior);
+// elsewhere every box is laid out at the system DPI. Under per-monitor (v1)
+// Windows does not stretch it on a monitor of another DPI ("these processes are
+// not automatically scaled by the system", DPI_AWARENESS_CONTEXT), so it shows
+// there at the system DPI's pixel size; Windows 7 and 8 have one DPI only.
 UINT BoxDpi(HWND owner) {
     if (owner && IsPerMonitorV2()) return win32::dpi::WindowDpi(owner, win32::dpi::DpiQuery::kForWindow);
     return win32::dpi::SystemDpi();

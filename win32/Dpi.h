@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 // The dots per inch a window is shown at, on every Windows from 7 SP1: the
 // per-window functions of Windows 10 where they exist, the system's setting
 // before that.
@@ -18,6 +20,18 @@ enum class DpiQuery {
     kSystem,      // the system DPI: Windows 7 and 8
 };
 DpiQuery SupportedDpiQuery();
+// For tests: the way WindowDpi and DpiWindowsGives ask, in place of the newest
+// (none puts the newest back). With kForMonitor and a stand-in monitor
+// (ReplaceGetDpiForMonitor) a test in this process makes a real DPI change.
+void ReplaceSupportedDpiQuery(std::optional<DpiQuery> standIn);
+
+// The awareness the process runs with, from its manifest.
+enum class DpiAwareness {
+    kSystem,        // Windows 7 and 8, or no per-monitor mode granted
+    kPerMonitorV1,  // Windows 8.1, and 10 before 1703
+    kPerMonitorV2,  // Windows 10 1703 on
+};
+DpiAwareness ProcessDpiAwareness();
 
 // The system's dots per inch, which a window starts at where Windows knows no other.
 UINT SystemDpi();
@@ -25,6 +39,14 @@ UINT SystemDpi();
 // program. The second form asks one way only, for tests of each.
 UINT WindowDpi(HWND window);
 UINT WindowDpi(HWND window, DpiQuery query);
+// The DPI Windows gives the window now, as WM_DPICHANGED arrives ("the current
+// DPI for a window always equals the last DPI sent by WM_DPICHANGED"):
+// GetDpiForWindow; without it the effective DPI of the monitor nearest to the
+// frame Windows suggests with the message; else the system DPI.
+UINT DpiWindowsGives(HWND window, const RECT& suggested);
+// Whether some monitor of the desktop is at `dpi` (without GetDpiForMonitor:
+// whether it is the system DPI). Windows gives a window its monitor's DPI.
+bool IsSomeMonitorAt(UINT dpi);
 // For tests: shcore's GetDpiForMonitor replaced by `standIn` (null puts the
 // system's back), so that the monitor way can be told from the others.
 using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);

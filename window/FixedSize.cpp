@@ -1,5 +1,9 @@
 #include "FixedSize.h"
 
+#include <algorithm>
+
+#include "Dpi.h"
+
 namespace window {
 
 namespace {
@@ -60,13 +64,34 @@ int FixedWindowShowCommand(int requested) {
 
 bool IsDpiWindowsCanSet(UINT dpi) { return dpi >= kLowestDpi && dpi <= kHighestDpi; }
 
-bool IsDpiChangeToTake(HWND window, UINT dpi, const RECT* suggested) {
-    // Any program can send WM_DPICHANGED. Taken whole, a DPI of 0 or 65535
-    // makes fonts and pictures that cannot be made, and a suggested frame off
-    // every screen hides the window: such a message cannot have come from
-    // Windows, so the window keeps its DPI and place.
-    if (!IsDpiWindowsCanSet(dpi) || !suggested) return false;
-    return IsIconic(window) || MonitorFromRect(suggested, MONITOR_DEFAULTTONULL) != nullptr;
+std::optional<UINT> DpiChangeToTake(HWND window, WPARAM dpis, const RECT* suggested, UINT shownDpi) {
+    // Any program can send WM_DPICHANGED with any DPI and frame. The window's
+    // DPI is Windows' to give: "the current DPI for a window always equals the
+    // last DPI sent by WM_DPICHANGED", so a message whose DPI is not the one
+    // the window now has, or is the one it is shown at, came from elsewhere.
+    const UINT dpi = HIWORD(dpis);
+    if (!suggested || LOWORD(dpis) != dpi || dpi == shownDpi || !IsDpiWindowsCanSet(dpi)) return std::nullopt;
+    if (win32::dpi::DpiWindowsGives(window, *suggested) != dpi) return std::nullopt;
+    return dpi;
+}
+
+bool IsDpiAboutToBeGiven(UINT dpi, UINT shownDpi) {
+    // Sent before WM_DPICHANGED, while the window still has its old DPI: the
+    // new one is its monitor's, that of the monitor it moves to or whose
+    // setting changed. Refusing one Windows sent costs only Windows' own
+    // linear size, which the WM_DPICHANGED that follows corrects.
+    return dpi != shownDpi && IsDpiWindowsCanSet(dpi) && win32::dpi::IsSomeMonitorAt(dpi);
+}
+
+RECT OnWorkArea(RECT frame, const RECT& around) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&around, MONITOR_DEFAULTTONEAREST), &monitor)) return frame;
+    const RECT& work = monitor.rcWork;
+    const LONG dx = std::max(work.left - frame.left, std::min(0L, work.right - frame.right));
+    const LONG dy = std::max(work.top - frame.top, std::min(0L, work.bottom - frame.bottom));
+    OffsetRect(&frame, dx, dy);
+    return frame;
 }
 
 FixedSize::ProgramSizing::ProgramSizing(FixedSize& policy, HWND window) : policy_(policy), window_(window) {

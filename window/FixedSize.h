@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 // Everything that keeps the window at its one size, whoever asks: the first
 // show, system commands, WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, and which
 // WM_DPICHANGED to take.
@@ -16,10 +18,19 @@ int FixedWindowShowCommand(int requested);
 // Whether Windows can set a window to `dpi`: 48 to 960.
 bool IsDpiWindowsCanSet(UINT dpi);
 
-// Whether a WM_DPICHANGED is one that Windows can have sent: a DPI it can set
-// and a suggested frame that lies at least partly on a monitor; a minimised
-// window's suggestion is not looked at, since it is restored to its own place.
-bool IsDpiChangeToTake(HWND window, UINT dpi, const RECT* suggested);
+// The DPI of a WM_DPICHANGED (wParam `dpis`, lParam `suggested`) that Windows
+// sent to a window shown at `shownDpi`: both halves alike, another DPI than
+// that, and the one Windows now gives the window. None for any other.
+std::optional<UINT> DpiChangeToTake(HWND window, WPARAM dpis, const RECT* suggested, UINT shownDpi);
+
+// Whether WM_GETDPISCALEDSIZE asks about the DPI Windows is about to give a
+// window shown at `shownDpi`.
+bool IsDpiAboutToBeGiven(UINT dpi, UINT shownDpi);
+
+// `frame` moved as little as it takes into the work area of the monitor
+// nearest to `around`; a frame larger than the work area keeps its top-left
+// corner on it.
+RECT OnWorkArea(RECT frame, const RECT& around);
 
 // The frame's size as the program last set it, kept against every other
 // sizing: other programs' SetWindowPos and MoveWindow, snapping, tiling and

@@ -2,7 +2,6 @@
 
 #include <windowsx.h>
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -178,7 +177,7 @@ void Form1::Load() {
     ScaleResources();
     SetIcons();
     CreateControls();
-    if (otherDpi) SizeFrame({frame.left, frame.top});
+    if (otherDpi) SizeFrame(FrameFrom({frame.left, frame.top}));
     Form_Load();
 }
 
@@ -186,46 +185,51 @@ RECT Form1::DesignedFrame() const {
     // The designed place in twips from the screen's corner, at the window's
     // DPI; moved onto the work area where the frame would stand out of it.
     const int dpi = static_cast<int>(dpi_);
-    RECT frame = FrameAt(
+    const RECT frame = FrameAt(
         {layout::PxAt(layout::kDesignedClientLeftTwips, dpi), layout::PxAt(layout::kDesignedClientTopTwips, dpi)},
         dpi_);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        const RECT& work = monitor.rcWork;
-        const LONG dx = std::max(work.left - frame.left, std::min(0L, work.right - frame.right));
-        const LONG dy = std::max(work.top - frame.top, std::min(0L, work.bottom - frame.bottom));
-        OffsetRect(&frame, dx, dy);
-    }
-    return frame;
+    return OnWorkArea(frame, frame);
 }
 
-void Form1::SizeFrame(POINT topLeft) {
+RECT Form1::FrameFrom(POINT topLeft) const {
+    const RECT frame = FrameAt({0, 0}, dpi_);
+    return {topLeft.x, topLeft.y, topLeft.x + frame.right - frame.left, topLeft.y + frame.bottom - frame.top};
+}
+
+void Form1::SizeFrame(const RECT& first) {
     const FixedSize::ProgramSizing sizing(fixedSize_, hwnd_);
     const RECT wanted = ClientAt({0, 0}, dpi_);
     const int width = wanted.right, height = wanted.bottom;
-    const RECT frame = FrameAt({0, 0}, dpi_);
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     if (IsIconic(hwnd_) && GetWindowPlacement(hwnd_, &placement)) {
         // Sizing a minimised window sizes its icon; the restore brings back
         // the placement's normal position, which gets the new frame instead.
         RECT& normal = placement.rcNormalPosition;
-        normal.right = normal.left + (frame.right - frame.left);
-        normal.bottom = normal.top + (frame.bottom - frame.top);
+        normal.right = normal.left + (first.right - first.left);
+        normal.bottom = normal.top + (first.bottom - first.top);
         placement.showCmd = SW_SHOWMINNOACTIVE;
         SetWindowPlacement(hwnd_, &placement);
         return;
     }
-    SetWindowPos(hwnd_, nullptr, topLeft.x, topLeft.y, frame.right - frame.left, frame.bottom - frame.top,
+    // Nowhere off every screen: a frame Windows suggests may touch no
+    // monitor while displays change.
+    const RECT placed = OnWorkArea(first, first);
+    SetWindowPos(hwnd_, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    // Windows 10 1607's first per-monitor mode leaves the frame unscaled while
-    // AdjustWindowRectExForDpi scales it: go by the client area it really has.
-    RECT client{};
+    // Per-monitor (v1) frames keep the system's metrics at every DPI, while
+    // AdjustWindowRectExForDpi (Windows 10 1607) scales them: go by the client
+    // area the window really has.
+    RECT client{}, frame{};
     GetClientRect(hwnd_, &client);
+    GetWindowRect(hwnd_, &frame);
     if (client.right != width || client.bottom != height)
         SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left + width - client.right,
                      frame.bottom - frame.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(hwnd_, &frame);
+    const RECT onScreen = OnWorkArea(frame, first);
+    if (onScreen.left != frame.left || onScreen.top != frame.top)
+        SetWindowPos(hwnd_, nullptr, onScreen.left, onScreen.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form1::OnRestored() {
@@ -238,7 +242,7 @@ void Form1::OnRestored() {
     if (client.right == wanted.right && client.bottom == wanted.bottom) return;
     RECT frame{};
     GetWindowRect(hwnd_, &frame);
-    SizeFrame({frame.left, frame.top});
+    SizeFrame(FrameFrom({frame.left, frame.top}));
 }
 
 void Form1::ScaleResources() {
@@ -351,8 +355,9 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnSetFocus();
             return 0;
         case WM_DPICHANGED:
-            if (IsDpiChangeToTake(hwnd_, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam)))
-                OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            // Posted ones never come this far (PostedMessageFilter).
+            if (const auto dpi = DpiChangeToTake(hwnd_, wParam, reinterpret_cast<const RECT*>(lParam), dpi_))
+                OnDpiChanged(*dpi, *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case win32::dpi::kGetDpiScaledSize:
             return OnGetDpiScaledSize(static_cast<UINT>(wParam), reinterpret_cast<SIZE*>(lParam));
@@ -433,20 +438,24 @@ void Form1::OnSetFocus() {
 }
 
 void Form1::OnDpiChanged(UINT dpi, const RECT& suggested) {
-    // WM_DPICHANGED: the new DPI in wParam (both halves alike), and a
-    // suggested frame at it to move to.
+    // WM_DPICHANGED: the new DPI, and a suggested frame at it to move to.
+    // Under per-monitor (v1) Windows scales the whole frame and gets no say
+    // in its size: the suggestion is taken whole, as Microsoft's guidance
+    // has it, and then sized to the client area. Elsewhere its size is the
+    // one WM_GETDPISCALEDSIZE answered, or Windows' linear one.
     dpi_ = dpi;
     ScaleResources();
     SetIcons();
     PlaceControls();
-    SizeFrame({suggested.left, suggested.top});
+    const bool perMonitorV1 = win32::dpi::ProcessDpiAwareness() == win32::dpi::DpiAwareness::kPerMonitorV1;
+    SizeFrame(perMonitorV1 ? suggested : FrameFrom({suggested.left, suggested.top}));
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 LRESULT Form1::OnGetDpiScaledSize(UINT dpi, SIZE* size) const {
     // The frame at the new DPI, so that the rectangle suggested with
     // WM_DPICHANGED gives the client area exactly.
-    if (!size || !IsDpiWindowsCanSet(dpi)) return FALSE;  // the system's own size then
+    if (!size || !IsDpiAboutToBeGiven(dpi, dpi_)) return FALSE;  // the system's own size then
     const RECT frame = FrameAt({0, 0}, dpi);
     size->cx = frame.right - frame.left;
     size->cy = frame.bottom - frame.top;

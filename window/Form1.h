@@ -15,6 +15,7 @@
 #include "FormClass.h"
 #include "Handles.h"
 #include "Layout.h"
+#include "PostedMessages.h"
 #include "RandomSource.h"
 
 namespace window {
@@ -60,7 +61,8 @@ private:
     void CreateControls();
     void ScaleResources();
     void PlaceControls();
-    void SizeFrame(POINT topLeft);
+    RECT FrameFrom(POINT topLeft) const;
+    void SizeFrame(const RECT& first);
     void OnRestored();
     RECT DesignedFrame() const;
     HBITMAP ShownBackground() const;
@@ -75,6 +77,7 @@ private:
 
     win32::ComApartment apartment_{
         win32::ComApartment::Entered::kOnFirstUse};  // for the controls' accessible objects; left last
+    PostedMessageFilter postedFilter_;               // on the window's thread, before the window and after it
     HINSTANCE instance_;
     draw::RandomSource& source_;
     std::shared_ptr<const FormClass> formClass_;  // the class and its icons, held until the window is gone

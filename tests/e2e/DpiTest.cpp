@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -205,20 +206,118 @@ TEST_F(Dpi, SizeChangesFromOutsideAreRefusedAndMovesTaken) {
     EXPECT_EQ(app.ClientSize().cx, case_.client.cx) << "MoveWindow";
 }
 
-TEST_F(Dpi, PostedDpiMessagesWithPointersIntoNothingAreIgnored) {
-    // Windows sends both; any program can post them, with a pointer that
-    // means nothing in the program's memory.
+// A rectangle at one address in this process and the program's: Windows may
+// copy a sent WM_DPICHANGED's rectangle from the sender, Wine passes the
+// address on as it is; either way the window reads this rectangle.
+class SharedRect {
+public:
+    explicit SharedRect(HANDLE process) : process_(process) {
+        // High in the 2 GB of a 32-bit process, far above both images and heaps.
+        for (std::uintptr_t at = 0x70000000; at >= 0x40000000 && !remote_; at -= 0x01000000) {
+            void* here = VirtualAlloc(reinterpret_cast<void*>(at), 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+            if (!here) continue;
+            if (VirtualAllocEx(process, here, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE) == here)
+                local_ = remote_ = here;
+            else
+                VirtualFree(here, 0, MEM_RELEASE);
+        }
+    }
+    ~SharedRect() {
+        if (local_) VirtualFree(local_, 0, MEM_RELEASE);
+        if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+    }
+    SharedRect(const SharedRect&) = delete;
+    SharedRect& operator=(const SharedRect&) = delete;
+    bool Holds() const { return remote_ != nullptr; }
+    const RECT* Hold(const RECT& rect) const {
+        *static_cast<RECT*>(local_) = rect;
+        SIZE_T written = 0;
+        WriteProcessMemory(process_, remote_, &rect, sizeof rect, &written);
+        return static_cast<const RECT*>(local_);
+    }
+
+private:
+    HANDLE process_;
+    void* local_ = nullptr;
+    void* remote_ = nullptr;
+};
+
+// Another program sends what Windows never would: a DPI Windows does not give
+// the window, mismatched halves, a frame far off the screen at the window's
+// own DPI.
+TEST_F(Dpi, DpiChangesThatWindowsDidNotGiveChangeNothing) {
     App app;
     RECT frame{};
     GetWindowRect(app.form(), &frame);
-    ASSERT_TRUE(PostMessageW(app.form(), WM_DPICHANGED, MAKEWPARAM(144, 144), 1));
-    ASSERT_TRUE(PostMessageW(app.form(), win32::dpi::kGetDpiScaledSize, 144, 0x10));
-    ASSERT_TRUE(e2e::DrawByEnter(app, 1)) << "the draw after the posted messages";  // handled after them
+    const auto dpi = static_cast<WORD>(case_.dpi);
+    const WORD other = dpi == 144 ? 192 : 144;
+    const RECT here = frame;
+    const RECT farUpLeft{-100000, -100000, 100, 100};  // touches the screen's corner only
+    const SharedRect shared(app.process());
+    ASSERT_TRUE(shared.Holds()) << "no address free in both processes";
+    const struct {
+        WORD x, y;
+        const RECT* suggested;
+    } kCases[] = {
+        {other, other, &here}, {960, 960, &here}, {dpi, other, &here}, {other, dpi, &here}, {dpi, dpi, &farUpLeft}};
+    for (const auto& c : kCases) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(app.form(), WM_DPICHANGED, MAKEWPARAM(c.x, c.y),
+                            reinterpret_cast<LPARAM>(c.suggested ? shared.Hold(*c.suggested) : nullptr), SMTO_NORMAL,
+                            5000, &answer);
+        RECT now{};
+        GetWindowRect(app.form(), &now);
+        EXPECT_TRUE(EqualRect(&now, &frame)) << c.x << "/" << c.y << " dpi: moved to " << now.left << "," << now.top
+                                             << " " << now.right - now.left << "x" << now.bottom - now.top;
+        EXPECT_EQ(app.ClientSize().cx, case_.client.cx) << c.x << "/" << c.y << " dpi";
+    }
+    ASSERT_TRUE(e2e::DrawByEnter(app, 1)) << "the draw after the messages";
     EXPECT_TRUE(app.Running());
-    RECT now{};
-    GetWindowRect(app.form(), &now);
-    EXPECT_TRUE(EqualRect(&now, &frame)) << "moved or sized by a posted message";
-    EXPECT_EQ(app.ClientSize().cx, case_.client.cx);
+}
+
+TEST_F(Dpi, PostedDpiMessagesWithPointersIntoNothingAreIgnoredInEveryLoop) {
+    // Windows sends both; any program can post them, with a pointer that
+    // means nothing in the program's memory. The menu's and the message box's
+    // loops dispatch posted messages as the program's own does; posted ones
+    // are taken before the key that closes them, which is input.
+    const auto postAll = [](HWND form) {
+        EXPECT_TRUE(PostMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), 1));
+        EXPECT_TRUE(PostMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), 0x10));
+        EXPECT_TRUE(PostMessageW(form, win32::dpi::kGetDpiScaledSize, 144, 0x10));
+    };
+    const struct {
+        const char* where;
+        bool menu, box;
+    } kLoops[] = {{"the program's own loop", false, false}, {"the menu", true, false}, {"a message box", false, true}};
+    for (const auto& loop : kLoops) {
+        // No browser where it is looked for: choosing help puts up a box.
+        App app(App::Environment{{L"programfiles", L"C:\\no-browser-here"}});
+        RECT frame{};
+        GetWindowRect(app.form(), &frame);
+        if (loop.menu || loop.box) {
+            app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+            ASSERT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32768") != nullptr; }))
+                << loop.where;
+        }
+        if (loop.box) {
+            app.Type({VK_DOWN, VK_RETURN});
+            ASSERT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32770") != nullptr; }))
+                << loop.where;
+        }
+        postAll(app.form());
+        if (loop.menu) e2e::CloseMenu(app);
+        if (loop.box) {
+            app.Type({VK_RETURN});
+            EXPECT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32770") == nullptr; }))
+                << loop.where;
+        }
+        ASSERT_TRUE(e2e::DrawByEnter(app, 1)) << "the draw after the posted messages, " << loop.where;
+        EXPECT_TRUE(app.Running()) << loop.where;
+        RECT now{};
+        GetWindowRect(app.form(), &now);
+        EXPECT_TRUE(EqualRect(&now, &frame)) << "moved or sized by a posted message, " << loop.where;
+        EXPECT_EQ(app.ClientSize().cx, case_.client.cx) << loop.where;
+    }
 }
 
 TEST_F(Dpi, DigitsScaleOnTheBallsAndDrawsLeaveNoTrace) {

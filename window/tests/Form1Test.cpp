@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cwctype>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,10 +68,26 @@ void RunWith(window::Form1& form, const std::function<void()>& script) {
 
 void Click(const window::Form1& form) { SendMessageW(form.Command1(), BM_CLICK, 0, 0); }
 
+// The DPI Windows gives, through the program's seam: every monitor at it, and
+// the window's DPI read from its monitor, as Windows 8.1 reads it.
+UINT windowsGives = USER_DEFAULT_SCREEN_DPI;
+HRESULT WINAPI MonitorAtTheGivenDpi(HMONITOR, int, UINT* x, UINT* y) {
+    *x = *y = windowsGives;
+    return S_OK;
+}
+void WindowsGives(UINT dpi) { windowsGives = dpi; }
+
 // Destroying a window posts WM_QUIT; a test must not leave it to the next.
 class Form1 : public ::testing::Test {
 protected:
+    void SetUp() override {
+        windowsGives = win32::dpi::SystemDpi();
+        win32::dpi::ReplaceGetDpiForMonitor(&MonitorAtTheGivenDpi);
+        win32::dpi::ReplaceSupportedDpiQuery(win32::dpi::DpiQuery::kForMonitor);
+    }
     void TearDown() override {
+        win32::dpi::ReplaceSupportedDpiQuery(std::nullopt);
+        win32::dpi::ReplaceGetDpiForMonitor(nullptr);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         }
@@ -454,9 +471,11 @@ std::vector<std::uint32_t> CaptureClient(HWND window) {
 }
 
 // What Windows does when the window moves to a monitor of another DPI: asks
-// for its size there, then tells it the new DPI with a rectangle to move to.
+// for its size there, gives it the DPI, then tells it so with a rectangle to
+// move to.
 RECT ChangeDpi(HWND window, UINT dpi) {
     SIZE size{};
+    WindowsGives(dpi);
     EXPECT_TRUE(SendMessageW(window, win32::dpi::kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&size)));
     RECT frame{};
     GetWindowRect(window, &frame);
@@ -515,7 +534,7 @@ TEST_F(Form1, FollowsDpiChangesAndFreesWhatItReplaces) {
     // The fonts, pictures and brushes of each DPI are freed with the next.
     for (int round = 0; round < 5; ++round) ChangeDpi(form.hwnd(), round % 2 ? 96 : 192);
     const int gdiBefore = CountGdiObjects();
-    for (int round = 0; round < 40; ++round) ChangeDpi(form.hwnd(), round % 2 ? 96 : 192);
+    for (int round = 0; round < 40; ++round) ChangeDpi(form.hwnd(), round % 2 ? 192 : 96);  // from 192
     EXPECT_LE(CountGdiObjects(), gdiBefore);
 }
 
@@ -541,30 +560,47 @@ TEST_F(Form1, DpiMessagesThatWindowsCannotSendChangeNothingAndTheFrameIsTheLimit
     window::Form1 form(GetModuleHandleW(nullptr), source);
     form.Load();
     form.Show(SW_SHOW);
+    const UINT shown = win32::dpi::SystemDpi();
     RECT frame{};
     GetWindowRect(form.hwnd(), &frame);
     const HFONT font = reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0));
     const RECT here = frame;
     const RECT offEveryScreen{5000, 5000, 5000 + frame.right - frame.left, 5000 + frame.bottom - frame.top};
+    const RECT farUpLeft{-100000, -100000, 100, 100};  // touches the screen's corner only
+    // Windows gives the window `shown` all along.
     const struct {
-        UINT dpi;
+        WORD x, y;
         const RECT* suggested;
-    } kCases[] = {{0, &here},     {65535, &here}, {47, &here}, {961, &here}, {144, &offEveryScreen},
-                  {144, nullptr}, {0, nullptr}};
+    } kCases[] = {{0, 0, &here},
+                  {65535, 65535, &here},
+                  {47, 47, &here},
+                  {961, 961, &here},
+                  {144, 144, &here},
+                  {960, 960, &here},
+                  {144, 144, &offEveryScreen},
+                  {static_cast<WORD>(shown), 144, &here},
+                  {144, static_cast<WORD>(shown), &here},
+                  {static_cast<WORD>(shown), static_cast<WORD>(shown), &farUpLeft},
+                  {static_cast<WORD>(shown), static_cast<WORD>(shown), &offEveryScreen},
+                  {144, 144, nullptr},
+                  {0, 0, nullptr}};
     for (const auto& c : kCases) {
-        SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(c.suggested));
+        SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(c.x, c.y), reinterpret_cast<LPARAM>(c.suggested));
         RECT after{};
         GetWindowRect(form.hwnd(), &after);
         EXPECT_TRUE(EqualRect(&after, &frame))
-            << c.dpi << " dpi, suggested " << (c.suggested ? c.suggested->left : -1) << ": moved to " << after.left
-            << "," << after.top << " " << after.right - after.left << "x" << after.bottom - after.top;
-        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0)), font) << c.dpi << " dpi";
+            << c.x << "/" << c.y << " dpi, suggested " << (c.suggested ? c.suggested->left : -1) << ": moved to "
+            << after.left << "," << after.top << " " << after.right - after.left << "x" << after.bottom - after.top;
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0)), font)
+            << c.x << "/" << c.y << " dpi";
     }
-    // The size asked for first: refused, so that Windows keeps its own.
+    // The size asked for first: refused, so that Windows keeps its own. No
+    // monitor is at 144 or 960, and the window is at `shown` already.
     SIZE asked{};
-    for (const UINT dpi : {0u, 47u, 961u, 65535u})
+    for (const UINT dpi : {0u, 47u, 144u, 960u, 961u, 65535u, shown})
         EXPECT_FALSE(SendMessageW(form.hwnd(), win32::dpi::kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&asked)))
             << dpi << " dpi";
+    WindowsGives(144);
     EXPECT_FALSE(SendMessageW(form.hwnd(), win32::dpi::kGetDpiScaledSize, 144, 0)) << "no size to fill";
     form.RethrowFailure();  // none was caught on the way
 
@@ -576,14 +612,125 @@ TEST_F(Form1, DpiMessagesThatWindowsCannotSendChangeNothingAndTheFrameIsTheLimit
         EXPECT_EQ(limit.x, size.cx);
         EXPECT_EQ(limit.y, size.cy);
     }
+}
 
-    // A suggestion that lies only partly on a monitor is one Windows makes.
-    const RECT acrossTheEdge{-40, frame.top, -40 + frame.right - frame.left, frame.bottom};
-    SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&acrossTheEdge));
-    RECT after{};
-    GetWindowRect(form.hwnd(), &after);
-    EXPECT_EQ(after.left, -40) << "a DPI change that Windows can send was refused";
-    EXPECT_NE(reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0)), font);
+// A real change is taken wherever its suggestion lies, and the frame lands on
+// the work area of the monitor nearest to it: across the screen's left edge,
+// off every screen (as while displays change), or far beyond the corner.
+TEST_F(Form1, ARealDpiChangeIsTakenAndLandsOnTheWorkArea) {
+    using namespace window::layout;
+    ScriptedSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    form.Load();
+    form.Show(SW_SHOW);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(form.hwnd(), MONITOR_DEFAULTTOPRIMARY), &monitor));
+    const RECT& work = monitor.rcWork;
+    const struct {
+        const char* what;
+        RECT suggested;
+        POINT at;  // the frame's top-left corner then, -1 for "as suggested"
+    } kCases[] = {
+        {"across the left edge", {-40, 100, -40 + 400, 100 + 200}, {work.left, 100}},
+        {"off every screen", {-100000, -100000, -100000 + 400, -100000 + 200}, {work.left, work.top}},
+        {"beyond the lower right", {5000, 5000, 5000 + 400, 5000 + 200}, {-1, -1}},
+        {"on the screen", {30, 40, 30 + 400, 40 + 200}, {30, 40}},
+    };
+    UINT dpi = 96;
+    for (const auto& c : kCases) {
+        dpi = dpi == 144 ? 96 : 144;
+        const HFONT font = reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0));
+        WindowsGives(dpi);
+        SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&c.suggested));
+        RECT frame{}, client{};
+        GetWindowRect(form.hwnd(), &frame);
+        GetClientRect(form.hwnd(), &client);
+        EXPECT_NE(reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0)), font)
+            << c.what << ": a DPI change that Windows sent was refused";
+        EXPECT_EQ(client.right, PxAt(kClientWidthTwips, static_cast<int>(dpi))) << c.what;
+        EXPECT_EQ(client.bottom, PxAt(kClientHeightTwips, static_cast<int>(dpi))) << c.what;
+        EXPECT_TRUE(frame.left >= work.left && frame.top >= work.top && frame.right <= work.right &&
+                    frame.bottom <= work.bottom)
+            << c.what << ": frame " << frame.left << "," << frame.top << " to " << frame.right << "," << frame.bottom;
+        if (c.at.x != -1) {
+            EXPECT_EQ(frame.left, c.at.x) << c.what;
+            EXPECT_EQ(frame.top, c.at.y) << c.what;
+        }
+    }
+    form.RethrowFailure();
+}
+
+// Accesses to the lowest 64 KiB, where the posted pointers below point: an
+// access violation that Wine's dispatcher would swallow is still seen here.
+std::atomic<int> lowAccesses{0};
+LONG CALLBACK CountLowAccesses(EXCEPTION_POINTERS* exception) {
+    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2 &&
+        record.ExceptionInformation[1] < 0x10000)
+        ++lowAccesses;
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Any program can post the messages that Windows only sends, with pointers
+// into nothing; the menu's and the message box's loops dispatch posted
+// messages as the program's own loop does. A posted click after them shows
+// that the loop has handled them, in order.
+TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
+    ScriptedSource source;
+    AppendDraw(source, {3, 8, 13, 18, 23, 28}, 2);
+    AppendDraw(source, {12, 16, 25, 26, 27, 31}, 5);  // the jackpot: its box is the second loop
+    AppendDraw(source, {1, 2, 3, 4, 5, 6}, 7);
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    const PVOID handler = AddVectoredExceptionHandler(1, &CountLowAccesses);
+    lowAccesses = 0;
+    WindowsGives(144);  // even at the DPI Windows gives
+    const struct {
+        UINT message;
+        WPARAM wParam;
+    } kPosted[] = {{win32::dpi::kGetDpiScaledSize, 144},
+                   {WM_DPICHANGED, MAKEWPARAM(144, 144)},
+                   {WM_GETMINMAXINFO, 0},
+                   {WM_WINDOWPOSCHANGING, 0},
+                   {WM_NCCREATE, 0}};
+    std::vector<std::wstring> afterMenu, afterBox, beforeBox;
+    bool menuOpened = false, boxOpened = false;
+    RunWith(form, [&] {
+        const auto postAll = [&] {
+            for (const auto& p : kPosted) PostMessageW(form.hwnd(), p.message, p.wParam, 0x10);
+        };
+        const auto drawAfter = [&](const std::vector<std::wstring>& before) {
+            PostMessageW(form.Command1(), BM_CLICK, 0, 0);
+            WaitFor([&] { return FieldTexts(form) != before; });
+            return FieldTexts(form);
+        };
+        PostMessageW(form.hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form.Command1()), MAKELPARAM(-1, -1));
+        menuOpened = WaitFor([] { return FindWindowW(L"#32768", nullptr) != nullptr; });
+        postAll();
+        afterMenu = drawAfter(FieldTexts(form));
+        PostMessageW(form.hwnd(), WM_CANCELMODE, 0, 0);
+        WaitFor([] { return FindWindowW(L"#32768", nullptr) == nullptr; });
+
+        beforeBox = FieldTexts(form);
+        PostMessageW(form.Command1(), BM_CLICK, 0, 0);
+        HWND box = nullptr;
+        boxOpened = WaitFor([&] { return (box = FindMessageBox(L"恭喜")) != nullptr; });
+        postAll();
+        afterBox = drawAfter(FieldTexts(form));
+        if (box) SendMessageW(box, WM_COMMAND, IDOK, 0);
+        WaitFor([] { return FindMessageBox(L"恭喜") == nullptr; });
+    });
+    RemoveVectoredExceptionHandler(handler);
+    EXPECT_TRUE(menuOpened);
+    EXPECT_TRUE(boxOpened);
+    EXPECT_EQ(afterMenu, (std::vector<std::wstring>{L"03", L"08", L"13", L"18", L"23", L"28", L"02"}))
+        << "no draw after the messages posted while the menu was open";
+    EXPECT_EQ(afterBox, (std::vector<std::wstring>{L"01", L"02", L"03", L"04", L"05", L"06", L"07"}))
+        << "no draw after the messages posted while the box was open";
+    EXPECT_EQ(lowAccesses.load(), 0) << "a posted message's pointer was followed";
+    RECT client{};
+    GetClientRect(form.hwnd(), &client);
+    form.RethrowFailure();
 }
 
 // Stand-ins for the GDI calls and TrackPopupMenu: each fails, setting
@@ -667,6 +814,7 @@ TEST_F(Form1, FailuresNameTheirOwnReasonOrTheirCallAlone) {
          ERROR_NOT_ENOUGH_MEMORY, "调用 CreatePatternBrush 失败" + noMemory},
     };
     for (const Case& c : cases) {
+        WindowsGives(win32::dpi::SystemDpi());  // as the window starts
         ScriptedSource source;
         window::Form1 form(GetModuleHandleW(nullptr), source);
         form.Load();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <windows.h>
+
+#include "Handles.h"
+
+namespace window {
+
+// Messages that Windows only ever sends, whose parameters point into the
+// sender's memory (WM_NCCREATE, WM_GETMINMAXINFO, WM_WINDOWPOSCHANGING,
+// WM_DPICHANGED, WM_GETDPISCALEDSIZE ...) or whose handling ends the window's
+// tie to its object (WM_NCDESTROY). Any program can post them; posted, they
+// point at nothing.
+bool IsSentOnlyMessage(UINT message);
+
+// While one lives, every posted sent-only message that a loop of this thread
+// takes from the queue, the program's own, a menu's or a message box's, is
+// turned into WM_NULL before anyone dispatches it.
+//
+// In the window procedure a posted message cannot be told from one sent by
+// the same thread (InSendMessageEx gives ISMEX_NOSEND for both), and Windows
+// sends the DPI messages from the window's own thread while the user drags
+// it. The thread's WH_GETMESSAGE hook sees exactly the messages GetMessage
+// and PeekMessage take from the queue, never sent ones, in every loop, and
+// may modify them (GetMsgProc).
+class PostedMessageFilter {
+public:
+    PostedMessageFilter();
+
+private:
+    win32::UniqueHook hook_;
+};
+
+}  // namespace window
