@@ -10,10 +10,10 @@
 #include <random>
 #include <string>
 
-#include "BallText.h"
-#include "DrawNumber.h"
-#include "DrawRound.h"
-#include "RandomSource.h"
+#include "draw/BallText.h"
+#include "draw/DrawNumber.h"
+#include "draw/DrawRound.h"
+#include "draw/RandomSource.h"
 
 namespace {
 

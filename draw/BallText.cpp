@@ -1,4 +1,4 @@
-#include "BallText.h"
+#include "draw/BallText.h"
 
 namespace draw {
 

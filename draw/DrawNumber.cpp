@@ -1,9 +1,9 @@
-#include "DrawNumber.h"
+#include "draw/DrawNumber.h"
 
 #include <cmath>
 #include <string>
 
-#include "FloatingPointState.h"
+#include "draw/FloatingPointState.h"
 
 namespace draw {
 

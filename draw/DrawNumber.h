@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "RandomSource.h"
+#include "draw/RandomSource.h"
 
 namespace draw {
 

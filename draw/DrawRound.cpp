@@ -1,11 +1,11 @@
-#include "DrawRound.h"
+#include "draw/DrawRound.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "BallText.h"
-#include "DrawNumber.h"
+#include "draw/BallText.h"
+#include "draw/DrawNumber.h"
 
 namespace draw {
 

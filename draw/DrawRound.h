@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DrawResult.h"
-#include "RandomSource.h"
+#include "draw/DrawResult.h"
+#include "draw/RandomSource.h"
 
 namespace draw {
 

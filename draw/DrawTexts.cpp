@@ -1,4 +1,4 @@
-#include "DrawTexts.h"
+#include "draw/DrawTexts.h"
 
 #include <stdexcept>
 

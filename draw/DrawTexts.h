@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "DrawResult.h"
+#include "draw/DrawResult.h"
 
 // The words the program uses for a draw: what screen readers say, what the
 // clipboard gets, and each number field's name.

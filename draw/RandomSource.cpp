@@ -1,4 +1,4 @@
-#include "RandomSource.h"
+#include "draw/RandomSource.h"
 
 #include <chrono>
 

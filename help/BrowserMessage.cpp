@@ -1,13 +1,13 @@
-#include "BrowserMessage.h"
+#include "help/BrowserMessage.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "Dpi.h"
-#include "Handles.h"
-#include "HelpMessages.h"
-#include "SystemLibrary.h"
-#include "Win32Error.h"
+#include "help/HelpMessages.h"
+#include "win32/Dpi.h"
+#include "win32/Handles.h"
+#include "win32/SystemLibrary.h"
+#include "win32/Win32Error.h"
 
 namespace help {
 

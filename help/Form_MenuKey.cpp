@@ -1,5 +1,5 @@
-#include "Help.h"
-#include "PopupMenu.h"
+#include "help/Help.h"
+#include "help/PopupMenu.h"
 
 namespace help {
 

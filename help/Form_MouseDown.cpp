@@ -1,6 +1,6 @@
-#include "Help.h"
-#include "MouseButtons.h"
-#include "PopupMenu.h"
+#include "help/Help.h"
+#include "help/MouseButtons.h"
+#include "help/PopupMenu.h"
 
 namespace help {
 

@@ -1,10 +1,10 @@
-#include "PopupMenu.h"
+#include "help/PopupMenu.h"
 
 #include <string>
 
-#include "HelpMessages.h"
-#include "ProgramName.h"
-#include "Win32Error.h"
+#include "help/HelpMessages.h"
+#include "win32/ProgramName.h"
+#include "win32/Win32Error.h"
 
 namespace help {
 

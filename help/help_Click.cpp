@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "BrowserMessage.h"
-#include "Handles.h"
-#include "Help.h"
-#include "HelpPageAddress.h"
-#include "ProgramName.h"
+#include "help/BrowserMessage.h"
+#include "help/Help.h"
+#include "help/HelpPageAddress.h"
+#include "win32/Handles.h"
+#include "win32/ProgramName.h"
 
 namespace help {
 

@@ -1,8 +1,8 @@
-#include "Bstr.h"
+#include "win32/Bstr.h"
 
 #include <cwchar>
 
-#include "SystemLibrary.h"
+#include "win32/SystemLibrary.h"
 
 namespace win32 {
 

@@ -1,8 +1,8 @@
-#include "Clipboard.h"
+#include "win32/Clipboard.h"
 
 #include <cstring>
 
-#include "Handles.h"
+#include "win32/Handles.h"
 
 namespace win32 {
 

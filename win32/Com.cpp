@@ -1,6 +1,6 @@
-#include "Com.h"
+#include "win32/Com.h"
 
-#include "SystemLibrary.h"
+#include "win32/SystemLibrary.h"
 
 namespace win32 {
 

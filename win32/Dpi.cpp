@@ -1,8 +1,8 @@
-#include "Dpi.h"
+#include "win32/Dpi.h"
 
-#include "Handles.h"
-#include "SystemLibrary.h"
-#include "Win32Error.h"
+#include "win32/Handles.h"
+#include "win32/SystemLibrary.h"
+#include "win32/Win32Error.h"
 
 namespace win32::dpi {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "Bstr.h"
+#include "win32/Bstr.h"
 
 // Owners for the few kinds of handle the program keeps: each released once,
 // one line a kind (as WIL's unique_any does).

@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "win32/Utf8.h"
 
 namespace win32 {
 

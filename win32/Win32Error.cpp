@@ -1,8 +1,8 @@
-#include "Win32Error.h"
+#include "win32/Win32Error.h"
 
 #include <stdexcept>
 
-#include "Utf8.h"
+#include "win32/Utf8.h"
 
 namespace win32 {
 

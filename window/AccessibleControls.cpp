@@ -1,18 +1,18 @@
-#include "AccessibleControls.h"
+#include "window/AccessibleControls.h"
 
 #include <oleacc.h>
 
 #include <new>
 #include <utility>
 
-#include "Bstr.h"
-#include "CallbackBarrier.h"
-#include "Com.h"
-#include "CommonControls.h"
-#include "DrawTexts.h"
-#include "Handles.h"
-#include "Layout.h"
-#include "SystemLibrary.h"
+#include "draw/DrawTexts.h"
+#include "win32/Bstr.h"
+#include "win32/Com.h"
+#include "win32/Handles.h"
+#include "win32/SystemLibrary.h"
+#include "window/CallbackBarrier.h"
+#include "window/CommonControls.h"
+#include "window/Layout.h"
 
 namespace window {
 

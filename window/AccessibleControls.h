@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "Com.h"
-#include "DrawResult.h"
+#include "draw/DrawResult.h"
+#include "win32/Com.h"
 
 // What Form1's controls tell accessibility clients (screen readers,
 // magnifiers): what they mean rather than what they show.

@@ -1,8 +1,8 @@
-#include "CallbackBarrier.h"
+#include "window/CallbackBarrier.h"
 
 #include <windows.h>
 
-#include "FailureReport.h"
+#include "window/FailureReport.h"
 
 namespace window {
 

@@ -1,11 +1,11 @@
-#include "CommonControls.h"
+#include "window/CommonControls.h"
 
 #include <windows.h>
 // After windows.h, which it builds on.
 #include <commctrl.h>
 
-#include "SystemLibrary.h"
-#include "Win32Error.h"
+#include "win32/SystemLibrary.h"
+#include "win32/Win32Error.h"
 
 namespace window {
 

@@ -1,7 +1,7 @@
-#include "CopyKeys.h"
+#include "window/CopyKeys.h"
 
-#include "CallbackBarrier.h"
-#include "DrawTexts.h"
+#include "draw/DrawTexts.h"
+#include "window/CallbackBarrier.h"
 
 namespace window {
 

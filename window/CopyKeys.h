@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "Clipboard.h"
-#include "DrawResult.h"
+#include "draw/DrawResult.h"
+#include "win32/Clipboard.h"
 
 namespace window {
 

@@ -1,4 +1,4 @@
-#include "DrawAnnouncement.h"
+#include "window/DrawAnnouncement.h"
 
 namespace window {
 

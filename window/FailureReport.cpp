@@ -1,4 +1,4 @@
-#include "FailureReport.h"
+#include "window/FailureReport.h"
 
 #include <windows.h>
 
@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "ProgramName.h"
-#include "Texts.h"
-#include "Utf8.h"
-#include "Win32Error.h"
+#include "win32/ProgramName.h"
+#include "win32/Utf8.h"
+#include "win32/Win32Error.h"
+#include "window/Texts.h"
 
 namespace window {
 

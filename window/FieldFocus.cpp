@@ -1,7 +1,7 @@
-#include "FieldFocus.h"
+#include "window/FieldFocus.h"
 
-#include "CallbackBarrier.h"
-#include "CommonControls.h"
+#include "window/CallbackBarrier.h"
+#include "window/CommonControls.h"
 
 namespace window {
 

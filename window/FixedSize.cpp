@@ -1,8 +1,8 @@
-#include "FixedSize.h"
+#include "window/FixedSize.h"
 
 #include <algorithm>
 
-#include "Dpi.h"
+#include "win32/Dpi.h"
 
 namespace window {
 

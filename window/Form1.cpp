@@ -1,4 +1,4 @@
-#include "Form1.h"
+#include "window/Form1.h"
 
 #include <windowsx.h>
 
@@ -6,24 +6,24 @@
 #include <string>
 #include <utility>
 
-#include "AccessibleControls.h"
-#include "CallbackBarrier.h"
-#include "CommonControls.h"
-#include "CopyKeys.h"
-#include "Dpi.h"
-#include "DrawAnnouncement.h"
-#include "DrawRound.h"
-#include "FailureReport.h"
-#include "FieldFocus.h"
-#include "FixedSize.h"
-#include "FormClass.h"
-#include "GdiCalls.h"
-#include "Help.h"
-#include "MessageLoop.h"
-#include "MouseButtons.h"
-#include "ResourceIds.h"
-#include "Texts.h"
-#include "Win32Error.h"
+#include "draw/DrawRound.h"
+#include "help/Help.h"
+#include "help/MouseButtons.h"
+#include "resources/ResourceIds.h"
+#include "win32/Dpi.h"
+#include "win32/Win32Error.h"
+#include "window/AccessibleControls.h"
+#include "window/CallbackBarrier.h"
+#include "window/CommonControls.h"
+#include "window/CopyKeys.h"
+#include "window/DrawAnnouncement.h"
+#include "window/FailureReport.h"
+#include "window/FieldFocus.h"
+#include "window/FixedSize.h"
+#include "window/FormClass.h"
+#include "window/GdiCalls.h"
+#include "window/MessageLoop.h"
+#include "window/Texts.h"
 
 namespace window {
 

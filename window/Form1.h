@@ -7,16 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "AccessibleControls.h"
-#include "Com.h"
-#include "CopyKeys.h"
-#include "DrawResult.h"
-#include "FixedSize.h"
-#include "FormClass.h"
-#include "Handles.h"
-#include "Layout.h"
-#include "PostedMessages.h"
-#include "RandomSource.h"
+#include "draw/DrawResult.h"
+#include "draw/RandomSource.h"
+#include "win32/Com.h"
+#include "win32/Handles.h"
+#include "window/AccessibleControls.h"
+#include "window/CopyKeys.h"
+#include "window/FixedSize.h"
+#include "window/FormClass.h"
+#include "window/Layout.h"
+#include "window/PostedMessages.h"
 
 namespace window {
 

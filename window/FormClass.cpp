@@ -1,9 +1,9 @@
-#include "FormClass.h"
+#include "window/FormClass.h"
 
-#include "Dpi.h"
-#include "Form1.h"
-#include "ResourceIds.h"
-#include "Win32Error.h"
+#include "resources/ResourceIds.h"
+#include "win32/Dpi.h"
+#include "win32/Win32Error.h"
+#include "window/Form1.h"
 
 namespace window {
 

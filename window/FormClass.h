@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Handles.h"
+#include "win32/Handles.h"
 
 namespace window {
 

@@ -1,7 +1,7 @@
-#include "MessageLoop.h"
+#include "window/MessageLoop.h"
 
-#include "CopyKeys.h"
-#include "Win32Error.h"
+#include "win32/Win32Error.h"
+#include "window/CopyKeys.h"
 
 namespace window {
 

@@ -1,7 +1,7 @@
-#include "PostedMessages.h"
+#include "window/PostedMessages.h"
 
-#include "Dpi.h"
-#include "Win32Error.h"
+#include "win32/Dpi.h"
+#include "win32/Win32Error.h"
 
 namespace window {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "Handles.h"
+#include "win32/Handles.h"
 
 namespace window {
 

@@ -3,10 +3,10 @@
 
 #include <exception>
 
-#include "FailureReport.h"
-#include "Form1.h"
-#include "RandomSource.h"
-#include "SystemLibrary.h"
+#include "draw/RandomSource.h"
+#include "win32/SystemLibrary.h"
+#include "window/FailureReport.h"
+#include "window/Form1.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     // Before anything loads a DLL: a system DLL that loads another by name

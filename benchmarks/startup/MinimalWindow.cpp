@@ -9,7 +9,7 @@
 // After windows.h, which it builds on.
 #include <commctrl.h>
 
-#include "SystemLibrary.h"
+#include "win32/SystemLibrary.h"
 #endif
 
 namespace {

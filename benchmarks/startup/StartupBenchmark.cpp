@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Driver.h"
-#include "Form1.h"
-#include "Handles.h"
-#include "Layout.h"
+#include "tests/e2e/Driver.h"
+#include "win32/Handles.h"
+#include "window/Form1.h"
+#include "window/Layout.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "BallText.h"
-#include "DrawNumber.h"
-#include "DrawRound.h"
-#include "ScriptedSource.h"
+#include "draw/BallText.h"
+#include "draw/DrawNumber.h"
+#include "draw/DrawRound.h"
+#include "tests/support/ScriptedSource.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "DrawRound.h"
-#include "DrawTexts.h"
-#include "ScriptedSource.h"
+#include "draw/DrawRound.h"
+#include "draw/DrawTexts.h"
+#include "tests/support/ScriptedSource.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "DrawNumber.h"
-#include "X87Precision.h"
+#include "draw/DrawNumber.h"
+#include "draw/tests/X87Precision.h"
 
 namespace {
 

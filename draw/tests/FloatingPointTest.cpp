@@ -10,11 +10,11 @@
 
 #include <xmmintrin.h>
 
-#include "DrawNumber.h"
-#include "DrawRound.h"
-#include "FloatingPointState.h"
-#include "ScriptedSource.h"
-#include "X87Precision.h"
+#include "draw/DrawNumber.h"
+#include "draw/DrawRound.h"
+#include "draw/FloatingPointState.h"
+#include "draw/tests/X87Precision.h"
+#include "tests/support/ScriptedSource.h"
 
 namespace {
 

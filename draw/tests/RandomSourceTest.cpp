@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "DrawRound.h"
-#include "RandomSource.h"
+#include "draw/DrawRound.h"
+#include "draw/RandomSource.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FloatingPointState.h"
+#include "draw/FloatingPointState.h"
 
 #if defined(_WIN32)
 #include <float.h>

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "BrowserMessage.h"
-#include "MessageText.h"
+#include "help/BrowserMessage.h"
+#include "tests/support/MessageText.h"
 
 namespace {
 

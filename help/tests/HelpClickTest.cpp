@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "Handles.h"
-#include "Help.h"
-#include "StandInBrowser.h"
-#include "WaitFor.h"
+#include "help/Help.h"
+#include "tests/support/StandInBrowser.h"
+#include "tests/support/WaitFor.h"
+#include "win32/Handles.h"
 
 namespace {
 

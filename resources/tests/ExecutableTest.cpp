@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "ResourceIds.h"
-#include "TestFile.h"
+#include "resources/ResourceIds.h"
+#include "tests/support/TestFile.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "AccessibleClient.h"
-#include "Com.h"
-#include "Driver.h"
-#include "Layout.h"
+#include "tests/e2e/Driver.h"
+#include "tests/support/AccessibleClient.h"
+#include "win32/Com.h"
+#include "window/Layout.h"
 
 namespace {
 

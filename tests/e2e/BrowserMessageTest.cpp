@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "DisplaySetting.h"
-#include "Driver.h"
-#include "MessageText.h"
-#include "UnderWine.h"
+#include "tests/e2e/Driver.h"
+#include "tests/support/DisplaySetting.h"
+#include "tests/support/MessageText.h"
+#include "tests/support/UnderWine.h"
 
 namespace {
 

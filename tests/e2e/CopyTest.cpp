@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "Clipboard.h"
-#include "CopyKeys.h"
-#include "DrawChecks.h"
-#include "Driver.h"
-#include "Layout.h"
-#include "Utf8.h"
-#include "Win32Error.h"
+#include "tests/e2e/DrawChecks.h"
+#include "tests/e2e/Driver.h"
+#include "win32/Clipboard.h"
+#include "win32/Utf8.h"
+#include "win32/Win32Error.h"
+#include "window/CopyKeys.h"
+#include "window/Layout.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "DesignedLayout.h"
-#include "DisplaySetting.h"
-#include "Dpi.h"
-#include "DrawChecks.h"
-#include "Driver.h"
-#include "Layout.h"
-#include "SystemLibrary.h"
+#include "tests/e2e/DrawChecks.h"
+#include "tests/e2e/Driver.h"
+#include "tests/support/DesignedLayout.h"
+#include "tests/support/DisplaySetting.h"
+#include "win32/Dpi.h"
+#include "win32/SystemLibrary.h"
+#include "window/Layout.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "Driver.h"
+#include "tests/e2e/Driver.h"
 
 #include <stdexcept>
 #include <thread>
 
-#include "Form1.h"
-#include "Layout.h"
+#include "window/Form1.h"
+#include "window/Layout.h"
 
 namespace e2e {
 

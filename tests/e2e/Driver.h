@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Handles.h"
-#include "ScreenCapture.h"
-#include "TestFile.h"
-#include "WaitFor.h"
-#include "WindowText.h"
-#include "WindowsPath.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/TestFile.h"
+#include "tests/support/WaitFor.h"
+#include "tests/support/WindowText.h"
+#include "tests/support/WindowsPath.h"
+#include "win32/Handles.h"
 
 // Drives the real Vantorix.exe from a second process, as a user would: keys
 // and mouse through SendInput, texts through WM_GETTEXT, pixels from the screen.

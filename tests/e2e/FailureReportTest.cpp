@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "Driver.h"
-#include "FailureReport.h"
-#include "Layout.h"
-#include "Texts.h"
+#include "tests/e2e/Driver.h"
+#include "window/FailureReport.h"
+#include "window/Layout.h"
+#include "window/Texts.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "BrowserMessage.h"
-#include "Driver.h"
-#include "HelpPageAddress.h"
-#include "Layout.h"
-#include "MessageText.h"
-#include "StandInBrowser.h"
-#include "UnderWine.h"
+#include "help/BrowserMessage.h"
+#include "help/HelpPageAddress.h"
+#include "tests/e2e/Driver.h"
+#include "tests/support/MessageText.h"
+#include "tests/support/StandInBrowser.h"
+#include "tests/support/UnderWine.h"
+#include "window/Layout.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <cstdio>
 #include <string>
 
-#include "AccessibleClient.h"
-#include "Com.h"
-#include "DrawChecks.h"
-#include "Driver.h"
-#include "Layout.h"
-#include "UnderWine.h"
+#include "tests/e2e/DrawChecks.h"
+#include "tests/e2e/Driver.h"
+#include "tests/support/AccessibleClient.h"
+#include "tests/support/UnderWine.h"
+#include "win32/Com.h"
+#include "window/Layout.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "Driver.h"
-#include "Layout.h"
+#include "tests/e2e/Driver.h"
+#include "window/Layout.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "RandomSource.h"
+#include "draw/RandomSource.h"
 
 namespace draw {
 

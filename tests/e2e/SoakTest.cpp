@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "DrawChecks.h"
-#include "Driver.h"
+#include "tests/e2e/DrawChecks.h"
+#include "tests/e2e/Driver.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "Handles.h"
-#include "Utf8.h"
-#include "Win32Error.h"
+#include "win32/Handles.h"
+#include "win32/Utf8.h"
+#include "win32/Win32Error.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     wchar_t log[MAX_PATH] = {};

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "Com.h"
-#include "DrawTexts.h"
-#include "Driver.h"
-#include "Layout.h"
-#include "UnderWine.h"
-#include "Utf8.h"
-#include "Win32Error.h"
+#include "draw/DrawTexts.h"
+#include "tests/e2e/Driver.h"
+#include "tests/support/UnderWine.h"
+#include "win32/Com.h"
+#include "win32/Utf8.h"
+#include "win32/Win32Error.h"
+#include "window/Layout.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "DrawChecks.h"
-#include "Driver.h"
-#include "Layout.h"
+#include "tests/e2e/DrawChecks.h"
+#include "tests/e2e/Driver.h"
+#include "window/Layout.h"
 
 namespace {
 

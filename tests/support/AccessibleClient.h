@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "Com.h"
+#include "win32/Com.h"
 
 namespace testing_support {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Handles.h"
+#include "win32/Handles.h"
 
 // What the help tests need to read a message box's text as the box draws it.
 namespace testing_support {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "RandomSource.h"
+#include "draw/RandomSource.h"
 
 namespace testing_support {
 

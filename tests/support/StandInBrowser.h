@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Handles.h"
-#include "TestFile.h"
-#include "Utf8.h"
-#include "Win32Error.h"
+#include "tests/support/TestFile.h"
+#include "win32/Handles.h"
+#include "win32/Utf8.h"
+#include "win32/Win32Error.h"
 
 // The stand-in browser of the help tests: where it is put, and what it logged.
 namespace testing_support {

@@ -1,4 +1,4 @@
-#include "FairnessReport.h"
+#include "tools/fairness/FairnessReport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "DrawResult.h"
-#include "Statistics.h"
+#include "draw/DrawResult.h"
+#include "tools/fairness/Statistics.h"
 
 namespace fairness {
 

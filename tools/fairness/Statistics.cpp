@@ -1,4 +1,4 @@
-#include "Statistics.h"
+#include "tools/fairness/Statistics.h"
 
 #include <cmath>
 #include <limits>

@@ -17,9 +17,9 @@
 #include <io.h>
 #endif
 
-#include "DrawRound.h"
-#include "FairnessReport.h"
-#include "RandomSource.h"
+#include "draw/DrawRound.h"
+#include "draw/RandomSource.h"
+#include "tools/fairness/FairnessReport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "TestFile.h"
+#include "tests/support/TestFile.h"
 
 namespace win32_tests {
 

@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "PlantedBeside.h"
-#include "SystemLibrary.h"
+#include "win32/SystemLibrary.h"
+#include "win32/tests/PlantedBeside.h"
 
 namespace {
 

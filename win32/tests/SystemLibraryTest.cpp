@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "PlantedBeside.h"
-#include "SystemLibrary.h"
-#include "UnderWine.h"
+#include "tests/support/UnderWine.h"
+#include "win32/SystemLibrary.h"
+#include "win32/tests/PlantedBeside.h"
 
 namespace {
 

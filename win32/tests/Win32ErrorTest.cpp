@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "Utf8.h"
-#include "Win32Error.h"
+#include "win32/Utf8.h"
+#include "win32/Win32Error.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "Statistics.h"
+#include "tools/fairness/Statistics.h"
 
 namespace {
 

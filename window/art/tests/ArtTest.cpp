@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "TestFile.h"
+#include "tests/support/TestFile.h"
 
 namespace {
 
