@@ -174,7 +174,7 @@ TEST(Window, LeftClickDoesNothingAndClosingEnds) {
         ASSERT_TRUE(e2e::WaitFor([&] { return Drawn(app) && app.FieldsText() != shown; }))
             << "after a left click at " << p.x << "," << p.y << " Enter drew nothing";
         EXPECT_EQ(e2e::FindProcessWindow(app.processId(), L"#32768"), nullptr);
-        EXPECT_EQ(e2e::FindProcessWindow(app.processId(), L"#32770"), nullptr);
+        EXPECT_EQ(e2e::FindMessageBox(app.processId()), nullptr);
         if (std::exchange(first, false)) {
             const e2e::Pixels afterDraw = app.CaptureClient();
             for (int y = 0; y < kClientHeight; ++y)
