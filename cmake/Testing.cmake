@@ -89,18 +89,15 @@ function(vantorix_test_files)
   set_property(GLOBAL APPEND PROPERTY VANTORIX_TEST_FILE_ITEMS ${ARGN})
 endfunction()
 
-# One ctest entry of a Windows program, registered here and recorded for the
-# test bundle, whose two runners are written from this record: KIND is gtest
-# (an XML report, skips told by the exit code) or plain.
-function(vantorix_windows_test_entry name target kind)
+# One entry of a Windows program in the test bundle's record, from which its two
+# runners are written: KIND is gtest (an XML report, skips told by the exit code)
+# or plain. The bundle runs whole programs, one entry per program and row.
+function(vantorix_windows_test_record name target kind)
   cmake_parse_arguments(ARG "" "TIMEOUT" "ARGS;ENVIRONMENT;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT ${VANTORIX_TEST_TIMEOUT})
   endif()
   set(full ${VANTORIX_TEST_PREFIX}${name})
-  add_test(NAME ${full} COMMAND ${target} ${ARG_ARGS})
-  set_tests_properties(${full} PROPERTIES LABELS "${ARG_LABELS}" SKIP_RETURN_CODE ${VANTORIX_SKIPPED_EXIT_CODE}
-                       ENVIRONMENT "${ARG_ENVIRONMENT};VANTORIX_TEST_FILES=${VANTORIX_TEST_FILES_ENV}")
   set_property(GLOBAL APPEND PROPERTY VANTORIX_TEST_ENTRIES ${full})
   foreach(field IN ITEMS target kind)
     set_property(GLOBAL PROPERTY VANTORIX_TEST_${full}_${field} ${${field}})
@@ -110,12 +107,44 @@ function(vantorix_windows_test_entry name target kind)
   endforeach()
 endfunction()
 
+# The ctest properties of a recorded entry, as a bracket-quoted argument list for
+# a generated file: the ENVIRONMENT list keeps its semicolons there.
+function(vantorix_windows_test_properties out full)
+  foreach(field IN ITEMS ENVIRONMENT LABELS TIMEOUT)
+    get_property(${field} GLOBAL PROPERTY VANTORIX_TEST_${full}_${field})
+  endforeach()
+  set(${out} "LABELS [==[${LABELS}]==] SKIP_RETURN_CODE ${VANTORIX_SKIPPED_EXIT_CODE} TIMEOUT ${TIMEOUT} "
+             "ENVIRONMENT [==[${ENVIRONMENT};VANTORIX_TEST_FILES=${VANTORIX_TEST_FILES_ENV}]==]" PARENT_SCOPE)
+endfunction()
+
+# A row of a Windows GoogleTest program: one bundle entry for the whole program,
+# and in ctest one entry per case, FULL.Suite.Case, so that a failure names its
+# case and `ctest -R PROGRAM` still selects the program. Listing the cases starts
+# Wine, so it happens when ctest starts (PRE_TEST), not at build time; it runs
+# again only after the program is rebuilt. The row's properties go on in a file
+# of their own after the list: gtest_discover_tests splits a property's value at
+# its semicolons, which the ENVIRONMENT list needs.
+function(vantorix_windows_gtest_row name target)
+  vantorix_windows_test_record(${name} ${target} gtest ${ARGN})
+  set(full ${VANTORIX_TEST_PREFIX}${name})
+  gtest_discover_tests(${target} TEST_PREFIX "${full}." TEST_LIST ${full}_cases DISCOVERY_MODE PRE_TEST
+                       DISCOVERY_TIMEOUT 120)
+  vantorix_windows_test_properties(properties ${full})
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${full}_properties.cmake)
+  file(WRITE ${file} "if(${full}_cases)\n  set_tests_properties(\${${full}_cases} PROPERTIES ${properties})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
 # A Windows program that is not a GoogleTest program, as one test entry.
 function(vantorix_add_windows_test)
   cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "COMMAND;LABELS" ${ARGN})
   list(POP_FRONT ARG_COMMAND target)
-  vantorix_windows_test_entry(${ARG_NAME} ${target} plain ARGS ${ARG_COMMAND} LABELS ${ARG_LABELS}
-                              TIMEOUT ${ARG_TIMEOUT})
+  vantorix_windows_test_record(${ARG_NAME} ${target} plain ARGS ${ARG_COMMAND} LABELS ${ARG_LABELS}
+                               TIMEOUT ${ARG_TIMEOUT})
+  set(full ${VANTORIX_TEST_PREFIX}${ARG_NAME})
+  add_test(NAME ${full} COMMAND ${target} ${ARG_COMMAND})
+  set_tests_properties(${full} PROPERTIES LABELS "${ARG_LABELS}" SKIP_RETURN_CODE ${VANTORIX_SKIPPED_EXIT_CODE}
+                       ENVIRONMENT "VANTORIX_TEST_FILES=${VANTORIX_TEST_FILES_ENV}")
 endfunction()
 
 # A GoogleTest program registered case by case with ctest. With DPIS, a Wine
@@ -133,17 +162,16 @@ function(vantorix_add_gtest target)
   if(CMAKE_CROSSCOMPILING AND ARG_DPIS AND ARG_SCREENS)
     foreach(dpi IN LISTS ARG_DPIS)
       foreach(screen IN LISTS ARG_SCREENS)
-        vantorix_windows_test_entry(${target}_dpi${dpi}_${screen} ${target} gtest ${entry}
-                                    ENVIRONMENT "VANTORIX_DPI=${dpi};VANTORIX_SCREEN=${screen}")
+        vantorix_windows_gtest_row(${target}_dpi${dpi}_${screen} ${target} ${entry}
+                                   ENVIRONMENT "VANTORIX_DPI=${dpi};VANTORIX_SCREEN=${screen}")
       endforeach()
     endforeach()
   elseif(CMAKE_CROSSCOMPILING AND ARG_DPIS)
     foreach(dpi IN LISTS ARG_DPIS)
-      vantorix_windows_test_entry(${target}_dpi${dpi} ${target} gtest ${entry} ENVIRONMENT VANTORIX_DPI=${dpi})
+      vantorix_windows_gtest_row(${target}_dpi${dpi} ${target} ${entry} ENVIRONMENT VANTORIX_DPI=${dpi})
     endforeach()
   elseif(CMAKE_CROSSCOMPILING)
-    # Listing the cases would start Wine at build time; one ctest entry per program instead.
-    vantorix_windows_test_entry(${target} ${target} gtest ${entry})
+    vantorix_windows_gtest_row(${target} ${target} ${entry})
   else()
     gtest_discover_tests(${target} TEST_PREFIX "${VANTORIX_TEST_PREFIX}" PROPERTIES LABELS "${ARG_LABELS}"
                          ENVIRONMENT "VANTORIX_TEST_FILES=${VANTORIX_TEST_FILES_ENV}")

@@ -50,8 +50,8 @@ TEST(BrowserMessage, FitsItsScreenAndShortensThePathOnlyAsFarAsTheBoxNeeds) {
     app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
     ASSERT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32768") != nullptr; }));
     app.Type({VK_DOWN, VK_RETURN});
-    HWND box = nullptr;
-    ASSERT_TRUE(e2e::WaitFor([&] { return (box = e2e::FindProcessWindow(app.processId(), L"#32770")) != nullptr; }));
+    const HWND box = e2e::WaitForMessageBox(app.processId());
+    ASSERT_NE(box, nullptr);
 
     RECT boxRect{};
     GetWindowRect(box, &boxRect);
@@ -86,7 +86,7 @@ TEST(BrowserMessage, FitsItsScreenAndShortensThePathOnlyAsFarAsTheBoxNeeds) {
     }
 
     app.Type({VK_RETURN});
-    EXPECT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32770") == nullptr; }));
+    EXPECT_TRUE(e2e::WaitForNoMessageBox(app.processId()));
 }
 
 }  // namespace

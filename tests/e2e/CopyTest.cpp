@@ -139,7 +139,7 @@ TEST(Copy, ABusyClipboardFreezesNothingAndTheCopyLandsOnceItIsFree) {
     }
     const std::wstring next = DrawAnew(app);  // the presses before it are handled
     EXPECT_EQ(HeldClipboardText(), kLeftByAnother);
-    EXPECT_EQ(e2e::FindProcessWindow(app.processId(), L"#32770"), nullptr) << "a message box showed";
+    EXPECT_EQ(e2e::FindMessageBox(app.processId()), nullptr) << "a message box showed";
     before = GetClipboardSequenceNumber();
     CloseClipboard();
     std::sort(answers.begin(), answers.end());
@@ -169,7 +169,7 @@ TEST(Copy, AClipboardHeldOpenElsewhereIsLeftAloneWithoutAReport) {
     EXPECT_EQ(HeldClipboardText(), kLeftByAnother);
     const DWORD before = GetClipboardSequenceNumber();
     CloseClipboard();
-    EXPECT_EQ(e2e::FindProcessWindow(app.processId(), L"#32770"), nullptr) << "a message box showed";
+    EXPECT_EQ(e2e::FindMessageBox(app.processId()), nullptr) << "a message box showed";
     EXPECT_TRUE(app.Running());
 
     // Once the clipboard is free again the keys copy as before, and the

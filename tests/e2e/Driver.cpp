@@ -107,6 +107,18 @@ HWND FindProcessWindowShownOrNot(DWORD processId, const wchar_t* className) {
     return FindTopLevel(processId, className, nullptr, false);
 }
 
+HWND FindMessageBox(DWORD processId, const wchar_t* title) { return FindProcessWindow(processId, L"#32770", title); }
+
+HWND WaitForMessageBox(DWORD processId, const wchar_t* title, std::chrono::milliseconds timeout) {
+    HWND box = nullptr;
+    WaitFor([&] { return (box = FindMessageBox(processId, title)) != nullptr; }, timeout);
+    return box;
+}
+
+bool WaitForNoMessageBox(DWORD processId, std::chrono::milliseconds timeout) {
+    return WaitFor([&] { return FindMessageBox(processId) == nullptr; }, timeout);
+}
+
 void CloseMenu(const App& app) {
     app.Type({VK_ESCAPE});
     WaitFor([&] { return FindProcessWindow(app.processId(), L"#32768") == nullptr; });

@@ -108,4 +108,11 @@ HWND FindProcessWindowShownOrNot(DWORD processId, const wchar_t* className);
 // Closes the process's open pop-up menu with Escape and waits until it is gone.
 void CloseMenu(const App& app);
 
+// The process's message box (the dialog class "#32770"), with that title if one
+// is given: as it is now, once it shows (null if none did within the time), or
+// whether it is gone within the time.
+HWND FindMessageBox(DWORD processId, const wchar_t* title = nullptr);
+HWND WaitForMessageBox(DWORD processId, const wchar_t* title = nullptr, std::chrono::milliseconds timeout = 10s);
+bool WaitForNoMessageBox(DWORD processId, std::chrono::milliseconds timeout = 10s);
+
 }  // namespace e2e

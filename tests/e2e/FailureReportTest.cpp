@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/Driver.h"
+#include "tests/support/UnderWine.h"
 #include "window/FailureReport.h"
 #include "window/Layout.h"
 #include "window/Texts.h"
@@ -21,10 +22,8 @@ TEST(FailureReport, FailedDrawIsReportedUntilAnswered) {
     App app({}, {}, {},
             {.program = testing_support::TestFile(L"vantorix_failing_draw.exe"), .showWindow = std::nullopt});
     app.PressKey(VK_RETURN);
-    HWND box = nullptr;
-    ASSERT_TRUE(e2e::WaitFor([&] {
-        return (box = e2e::FindProcessWindow(app.processId(), L"#32770", L"Vantorix")) != nullptr;
-    })) << "no report of the failed draw";
+    const HWND box = e2e::WaitForMessageBox(app.processId(), L"Vantorix");
+    ASSERT_NE(box, nullptr) << "no report of the failed draw";
     const std::wstring text = e2e::WindowText(GetDlgItem(box, 0xFFFF));
     // Chinese like every text of the program: the failure as well as the intro.
     EXPECT_EQ(text, std::wstring(window::texts::kFailureIntro) + L"\n\n抽取号码时浮点运算出错（无效运算）");
@@ -77,8 +76,7 @@ TEST(FailureReport, AFailureWhileTheUserIsElsewhereShowsInFrontButLeavesTheKeybo
     // Wine 8 makes no box topmost for MB_TOPMOST and gives every window that
     // shows the foreground, whichever program is in front: only Windows keeps
     // the foreground rules that this checks.
-    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
-        GTEST_SKIP() << "Wine has no foreground rules to keep";
+    if (testing_support::UnderWine()) GTEST_SKIP() << "Wine has no foreground rules to keep";
     App app({}, {}, {},
             {.program = testing_support::TestFile(L"vantorix_failing_draw.exe"), .showWindow = std::nullopt});
     const OtherProgramWindow other;
@@ -90,10 +88,8 @@ TEST(FailureReport, AFailureWhileTheUserIsElsewhereShowsInFrontButLeavesTheKeybo
     HWND form = app.form();
     PostMessageW(form, WM_COMMAND, MAKEWPARAM(window::layout::kCommand1Id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(form, window::layout::kCommand1Id)));
-    HWND box = nullptr;
-    ASSERT_TRUE(e2e::WaitFor([&] {
-        return (box = e2e::FindProcessWindow(app.processId(), L"#32770", L"Vantorix")) != nullptr;
-    })) << "no report of the failed draw";
+    const HWND box = e2e::WaitForMessageBox(app.processId(), L"Vantorix");
+    ASSERT_NE(box, nullptr) << "no report of the failed draw";
     EXPECT_TRUE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) << "the report may stand behind other windows";
     // A message sent to the box is taken once its thread waits in the box's
     // own loop: by then the box has shown and done whatever activation it does.

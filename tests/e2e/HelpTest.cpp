@@ -12,6 +12,7 @@
 #include "help/HelpPageAddress.h"
 #include "tests/e2e/Driver.h"
 #include "tests/support/MessageText.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/StandInBrowser.h"
 #include "tests/support/UnderWine.h"
 #include "window/Layout.h"
@@ -39,33 +40,6 @@ bool NoMenuOpened(const App& app) {
            OpenMenu(app) == nullptr;
 }
 
-// Removes a file, waiting out a stand-in that has just ended and may still
-// hold its image open; true once it is gone.
-bool Remove(const std::wstring& file) {
-    return e2e::WaitFor([&] { return DeleteFileW(file.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND; }, 5s);
-}
-
-// A folder and all below it removed.
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry{};
-    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = entry.cFileName, path = folder + L"\\" + name;
-            if (name == L"." || name == L"..") continue;
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                RemoveTree(path);
-            else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveDirectoryW(path.c_str());
-            else
-                Remove(path);
-        } while (FindNextFileW(search, &entry));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
 // The stand-in browser at the root of drive C:, where the program looks with
 // "programfiles" unset; removed again with the object, folder and all, even
 // when the case fails. A browser of the machine's own by that name is left
@@ -79,7 +53,7 @@ public:
     BrowserAtTheDriveRoot(const BrowserAtTheDriveRoot&) = delete;
     BrowserAtTheDriveRoot& operator=(const BrowserAtTheDriveRoot&) = delete;
     ~BrowserAtTheDriveRoot() {
-        EXPECT_TRUE(!placed_ || Remove(kBrowser)) << "the browser at the drive's root was left";
+        EXPECT_TRUE(!placed_ || testing_support::RemoveFile(kBrowser)) << "the browser at the drive's root was left";
         EXPECT_TRUE(!createdFolder_ || RemoveDirectoryW(kFolder)) << "C:\\Internet Explorer was left";
     }
     bool placed() const { return placed_; }
@@ -96,17 +70,14 @@ private:
 class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        root = std::wstring(temp) + L"vantorix help " + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(root.c_str(), nullptr);
+        ASSERT_TRUE(scratch.made()) << "no folder for the case in %TEMP%";
         log = root + L"\\browser.log";
         DeleteFileW(log.c_str());
         SetEnvironmentVariableW(L"VANTORIX_BROWSER_LOG", log.c_str());
     }
     // Runs after the case's own objects, its programs among them, are gone.
     void TearDown() override {
-        RemoveTree(root);
+        scratch.Remove();
         EXPECT_EQ(GetFileAttributesW(root.c_str()), INVALID_FILE_ATTRIBUTES) << "the case's folder was left";
     }
 
@@ -124,7 +95,9 @@ protected:
         app.Type({VK_DOWN, VK_RETURN});
     }
 
-    std::wstring root, log;
+    testing_support::ScratchFolder scratch{L"vantorix help "};  // a space, as in many users' folders
+    const std::wstring root = scratch.path();
+    std::wstring log;
 };
 
 TEST_F(HelpTest, RightPressOutsideTheFieldsOpensTheMenu) {
@@ -262,8 +235,8 @@ bool ShowsThePath(const std::wstring& line, const std::wstring& path) {
 TEST_F(HelpTest, MissingBrowserIsReportedAndDrawingGoesOn) {
     App app({{L"programfiles", root + L"\\nowhere"}});
     ChooseHelp(app);
-    HWND box = nullptr;
-    ASSERT_TRUE(e2e::WaitFor([&] { return (box = e2e::FindProcessWindow(app.processId(), L"#32770")) != nullptr; }));
+    const HWND box = e2e::WaitForMessageBox(app.processId());
+    ASSERT_NE(box, nullptr);
     const std::wstring text = e2e::WindowText(GetDlgItem(box, 0xFFFF));
     EXPECT_NE(text.find(L"无法打开使用说明页面"), std::wstring::npos)
         << "message: " << std::string(text.begin(), text.end());
@@ -271,7 +244,7 @@ TEST_F(HelpTest, MissingBrowserIsReportedAndDrawingGoesOn) {
         << "the path whole, or shortened to one line keeping both ends";
     EXPECT_NE(text.find(help::HelpPageAddress), std::wstring::npos);
     app.Type({VK_RETURN});
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32770") == nullptr; }));
+    ASSERT_TRUE(e2e::WaitForNoMessageBox(app.processId()));
 
     app.PressKey(VK_RETURN);
     EXPECT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); })) << "the window must go on drawing";
@@ -283,11 +256,11 @@ TEST_F(HelpTest, ProgramFilesTooLongForACommandLineIsReported) {
     const std::wstring longest = L"C:\\" + std::wstring(32767 - 3, L'x');
     App app({{L"programfiles", longest}});
     ChooseHelp(app);
-    HWND box = nullptr;
-    ASSERT_TRUE(e2e::WaitFor([&] { return (box = e2e::FindProcessWindow(app.processId(), L"#32770")) != nullptr; }));
+    const HWND box = e2e::WaitForMessageBox(app.processId());
+    ASSERT_NE(box, nullptr);
     EXPECT_NE(e2e::WindowText(GetDlgItem(box, 0xFFFF)).find(L"无法打开使用说明页面"), std::wstring::npos);
     app.Type({VK_RETURN});
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32770") == nullptr; }));
+    ASSERT_TRUE(e2e::WaitForNoMessageBox(app.processId()));
     app.PressKey(VK_RETURN);
     EXPECT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }));
     EXPECT_TRUE(app.Running());
@@ -311,16 +284,14 @@ TEST_F(HelpTest, EscapeOnTheMenuChangesNothing) {
     EXPECT_EQ(app.FieldsText(), drawn);
     CloseMenu(app);
     EXPECT_TRUE(NoMenuOpened(app)) << "Enter drew nothing after the menu closed";
-    EXPECT_EQ(e2e::FindProcessWindow(app.processId(), L"#32770"), nullptr);
+    EXPECT_EQ(e2e::FindMessageBox(app.processId()), nullptr);
 }
 
 TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
     // A file by the browser's name that is no program: its reason names the path as %1.
     const auto placeTextFile = [](const std::wstring& folder) {
-        CreateDirectoryW(folder.c_str(), nullptr);
-        CreateDirectoryW((folder + L"\\Internet Explorer").c_str(), nullptr);
-        const HANDLE file = CreateFileW((folder + kBrowserBelow).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileW(testing_support::MakeBrowserFolder(folder).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return false;
         const char content[] = "not a program\r\n";
         DWORD written = 0;
@@ -358,9 +329,8 @@ TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
     for (const Case& c : cases) {
         App app({{L"programfiles", c.programFiles}});
         ChooseHelp(app);
-        HWND box = nullptr;
-        ASSERT_TRUE(e2e::WaitFor([&] { return (box = e2e::FindProcessWindow(app.processId(), L"#32770")) != nullptr; }))
-            << c.name;
+        const HWND box = e2e::WaitForMessageBox(app.processId());
+        ASSERT_NE(box, nullptr) << c.name;
         RECT boxRect{};
         GetWindowRect(box, &boxRect);
         EXPECT_TRUE(boxRect.left >= screen.left && boxRect.top >= screen.top && boxRect.right <= screen.right &&
@@ -395,7 +365,7 @@ TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
             << c.name << ": the reason's line";
 
         app.Type({VK_RETURN});
-        ASSERT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32770") == nullptr; }));
+        ASSERT_TRUE(e2e::WaitForNoMessageBox(app.processId()));
         EXPECT_TRUE(app.Running()) << c.name;
     }
 }

@@ -21,6 +21,7 @@
 #include "tests/e2e/DrawChecks.h"
 #include "tests/e2e/Driver.h"
 #include "tests/support/AccessibleClient.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/UnderWine.h"
 #include "win32/Com.h"
 #include "window/Layout.h"
@@ -83,24 +84,12 @@ std::wstring FileName(const PlantedName& planted) {
 // it is this program's; removed with the object.
 class PlantingFolder {
 public:
-    PlantingFolder(const std::wstring& program, const PlantedName& planted) {
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        const std::wstring fileName = program.substr(program.find_last_of(L"\\/") + 1);
-        folder_ = std::wstring(temp) + L"planting-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                  fileName.substr(0, fileName.rfind(L'.')) + L"-" + planted.name;
-        created_ = CreateDirectoryW(folder_.c_str(), nullptr) != 0;
-        program_ = folder_ + L"\\" + fileName;
-        dll_ = folder_ + L"\\" + FileName(planted);
-        copied_ = created_ && CopyFileW(program.c_str(), program_.c_str(), TRUE) &&
+    PlantingFolder(const std::wstring& program, const PlantedName& planted)
+        : folder_(L"planting-" + Stem(program) + L"-" + planted.name + L"-"),
+          program_(folder_.path() + L"\\" + program.substr(program.find_last_of(L"\\/") + 1)),
+          dll_(folder_.path() + L"\\" + FileName(planted)) {
+        copied_ = folder_.made() && CopyFileW(program.c_str(), program_.c_str(), TRUE) &&
                   CopyFileW(testing_support::TestFile(L"planted.dll").c_str(), dll_.c_str(), TRUE);
-    }
-    PlantingFolder(const PlantingFolder&) = delete;
-    PlantingFolder& operator=(const PlantingFolder&) = delete;
-    ~PlantingFolder() {
-        if (!created_) return;  // another's
-        for (const std::wstring& file : {program_, dll_, Marker()}) DeleteFileW(file.c_str());
-        RemoveDirectoryW(folder_.c_str());
     }
 
     bool copied() const { return copied_; }
@@ -108,9 +97,14 @@ public:
     bool PlantedWasLoaded() const { return GetFileAttributesW(Marker().c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 private:
+    static std::wstring Stem(const std::wstring& program) {
+        const std::wstring fileName = program.substr(program.find_last_of(L"\\/") + 1);
+        return fileName.substr(0, fileName.rfind(L'.'));
+    }
     std::wstring Marker() const { return dll_ + L".loaded"; }
-    std::wstring folder_, program_, dll_;
-    bool created_ = false, copied_ = false;
+    testing_support::ScratchFolder folder_;
+    std::wstring program_, dll_;
+    bool copied_ = false;
 };
 
 // Wine's load order for the planted name: from the program's folder first,

@@ -174,7 +174,7 @@ TEST(Window, LeftClickDoesNothingAndClosingEnds) {
         ASSERT_TRUE(e2e::WaitFor([&] { return Drawn(app) && app.FieldsText() != shown; }))
             << "after a left click at " << p.x << "," << p.y << " Enter drew nothing";
         EXPECT_EQ(e2e::FindProcessWindow(app.processId(), L"#32768"), nullptr);
-        EXPECT_EQ(e2e::FindProcessWindow(app.processId(), L"#32770"), nullptr);
+        EXPECT_EQ(e2e::FindMessageBox(app.processId()), nullptr);
         if (std::exchange(first, false)) {
             const e2e::Pixels afterDraw = app.CaptureClient();
             for (int y = 0; y < kClientHeight; ++y)
@@ -302,7 +302,37 @@ bool WrittenForEveryProgram(const std::wstring& path) {
     return false;
 }
 
+// Another program's window shown and closed: what the system writes for the
+// first window of a session (Wine, in a fresh prefix, the desktop's mouse
+// settings under HKCU\Software\Wine) is then written before the listing.
+void ShowAndCloseAnotherProgram() {
+    const e2e::StartedProgram started = e2e::StartProgram(testing_support::TestFile(L"minimal_window.exe"));
+    ASSERT_TRUE(started.process) << "minimal_window.exe did not start";
+    HWND window = nullptr;
+    ASSERT_TRUE(e2e::WaitFor(
+        [&] { return (window = e2e::FindProcessWindow(started.processId, L"MinimalWindow")) != nullptr; }));
+    // A move of the mouse, then Alt+F4: input is handled in order, so the
+    // window closes once the move has been taken.
+    ASSERT_TRUE(e2e::WaitFor([&] {
+        SetForegroundWindow(window);
+        return GetForegroundWindow() == window;
+    }));
+    INPUT input[5] = {};
+    input[0].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_MOVE;
+    input[0].mi.dx = 1;
+    const WORD keys[] = {VK_MENU, VK_F4, VK_F4, VK_MENU};
+    for (int i = 0; i < 4; ++i) {
+        input[i + 1].type = INPUT_KEYBOARD;
+        input[i + 1].ki.wVk = keys[i];
+        input[i + 1].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+    }
+    ASSERT_EQ(SendInput(5, input, sizeof(INPUT)), 5u);
+    ASSERT_EQ(WaitForSingleObject(started.process.get(), 10000), WAIT_OBJECT_0) << "minimal_window.exe did not end";
+}
+
 TEST(Window, ARunWritesNothing) {
+    ShowAndCloseAnotherProgram();
     const auto listingStart = std::chrono::steady_clock::now();
     const Written before = WhatARunCouldWrite();
     std::printf("listed %zu files, keys and values in %lld ms\n", before.size(),

@@ -11,19 +11,7 @@ namespace testing_support {
 
 // The message box font, as the box itself takes it, selected into a screen DC.
 struct MessageFontDc {
-    MessageFontDc() {
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-        font.reset(CreateFontIndirectW(&metrics.lfMessageFont));
-        old = SelectObject(dc, font.get());
-    }
-    MessageFontDc(const MessageFontDc&) = delete;
-    MessageFontDc& operator=(const MessageFontDc&) = delete;
-    ~MessageFontDc() {
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-    }
+    MessageFontDc() : font(MessageFont()), screen(GetDC(nullptr)), dc(screen.get()), selected(dc, font.get()) {}
     UINT Dpi() const { return static_cast<UINT>(GetDeviceCaps(dc, LOGPIXELSY)); }
     // The primary monitor's, where a box without another owner shows.
     int WorkWidth() const {
@@ -36,9 +24,18 @@ struct MessageFontDc {
         GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
         return size.cx;
     }
+    static HFONT MessageFont() {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        return CreateFontIndirectW(&metrics.lfMessageFont);
+    }
+    // In this order: the font is selected out before the DC is released, and
+    // deleted only after.
     win32::UniqueGdi<HFONT> font;
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = nullptr;
+    win32::UniqueScreenDc screen;
+    HDC dc;
+    win32::ScopedSelect selected;
 };
 
 // A half of a surrogate pair without its other half: a character cut in two.

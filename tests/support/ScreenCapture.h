@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "win32/Handles.h"
+
 namespace testing_support {
 
 // The screen's pixels in a rectangle, 0x00RRGGBB row by row from the top.
@@ -19,19 +21,15 @@ inline std::vector<std::uint32_t> CaptureScreen(const RECT& r) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    const win32::UniqueScreenDc screen(GetDC(nullptr));
+    const win32::UniqueGdi<HBITMAP> dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const win32::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+    const win32::ScopedSelect selected(memory.get(), dib.get());
+    BitBlt(memory.get(), 0, 0, width, height, screen.get(), r.left, r.top, SRCCOPY);
     GdiFlush();
     const auto* words = static_cast<const std::uint32_t*>(bits);
     std::vector<std::uint32_t> pixels(words, words + width * height);
     for (auto& p : pixels) p &= 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(dib);
-    ReleaseDC(nullptr, screen);
     return pixels;
 }
 

@@ -13,12 +13,17 @@
 // The stand-in browser of the help tests: where it is put, and what it logged.
 namespace testing_support {
 
-// Copies the stand-in (stand_in_browser.exe, a test file) to folder + "\Internet Explorer\IEXPLORE.EXE".
-inline bool PlaceStandInBrowser(const std::wstring& folder) {
+// Makes folder and folder + "\Internet Explorer" where they are missing; the
+// path of the browser there, IEXPLORE.EXE.
+inline std::wstring MakeBrowserFolder(const std::wstring& folder) {
     CreateDirectoryW(folder.c_str(), nullptr);
     CreateDirectoryW((folder + L"\\Internet Explorer").c_str(), nullptr);
-    return CopyFileW(TestFile(L"stand_in_browser.exe").c_str(), (folder + L"\\Internet Explorer\\IEXPLORE.EXE").c_str(),
-                     FALSE);
+    return folder + L"\\Internet Explorer\\IEXPLORE.EXE";
+}
+
+// Copies the stand-in (stand_in_browser.exe, a test file) to folder + "\Internet Explorer\IEXPLORE.EXE".
+inline bool PlaceStandInBrowser(const std::wstring& folder) {
+    return CopyFileW(TestFile(L"stand_in_browser.exe").c_str(), MakeBrowserFolder(folder).c_str(), FALSE);
 }
 
 // One command line per start, as the stand-in wrote them to its log.
