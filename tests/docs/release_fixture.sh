@@ -38,6 +38,7 @@ test_timestamp_server() {
     cp "$work/tsa.pem" "$work/tsa.key" "$work/tsa"/ && cp "$work/root.pem" "$work/tsa/tsa-chain.pem"
   fi
   local ports=$work/port.${#servers[@]}
+  : >"$ports"  # there before the server writes to it, so the first read finds it
   python3 "$(dirname "${BASH_SOURCE[0]}")/release_timestamp_server.py" "$work/tsa" "$@" >"$ports" &
   servers+=($!)
   for _ in $(seq 100); do
