@@ -15,6 +15,8 @@ set(may_window window help win32 resources draw)
 set(may_tests_support tests/support win32 draw)
 # The end-to-end tests and the benchmarks drive the whole program.
 set(may_tests_e2e tests/e2e tests/support window help win32 resources draw)
+# The Wine runner of the test bundle stands alone.
+set(may_tests_runner tests/runner)
 set(may_benchmarks benchmarks tests/e2e tests/support window help win32 resources draw)
 # The tools build on the host beside the engine.
 set(may_tools_fairness tools/fairness draw)
@@ -26,7 +28,7 @@ set(generated resources/IconImage.rc)
 
 function(layer_of path out)
   # if() does not stop at the first true MATCHES of an OR: one test each.
-  if(path MATCHES "^(tests/support|tests/e2e|tools/[^/]+)/")
+  if(path MATCHES "^(tests/support|tests/e2e|tests/runner|tools/[^/]+)/")
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
   elseif(path MATCHES "^([^/]+)/")
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
