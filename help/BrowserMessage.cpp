@@ -1,12 +1,12 @@
 #include "help/BrowserMessage.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "help/HelpMessages.h"
 #include "win32/Dpi.h"
 #include "win32/Handles.h"
-#include "win32/SystemLibrary.h"
 #include "win32/Win32Error.h"
 
 namespace help {
@@ -15,22 +15,6 @@ namespace {
 
 constexpr wchar_t kEllipsis[] = L"…";
 
-// Windows 10 1607's, looked up so the program still starts on Windows 7 and 8.1.
-using SystemParametersInfoForDpiFunction = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
-
-// Windows 10 1607's; per-monitor (v2) is the context -4 from 1703 on.
-using GetThreadDpiAwarenessContextFunction = HANDLE(WINAPI*)();
-using AreDpiAwarenessContextsEqualFunction = BOOL(WINAPI*)(HANDLE, HANDLE);
-const HANDLE kPerMonitorV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
-
-bool IsPerMonitorV2() {
-    static const auto current =
-        win32::SystemFunction<GetThreadDpiAwarenessContextFunction>(L"user32.dll", "GetThreadDpiAwarenessContext");
-    static const auto equal =
-        win32::SystemFunction<AreDpiAwarenessContextsEqualFunction>(L"user32.dll", "AreDpiAwarenessContextsEqual");
-    return current && equal && equal(current(), kPerMonitorV2);
-}
-
 // Only a per-monitor (v2) program's message box is shown at its owner's DPI
 // (Windows 10 1703 on: dialogs there are DPI scaled, SetDialogDpiChangeBehavior);
 // elsewhere every box is laid out at the system DPI. Under per-monitor (v1)
@@ -38,20 +22,15 @@ bool IsPerMonitorV2() {
 // not automatically scaled by the system", DPI_AWARENESS_CONTEXT), so it shows
 // there at the system DPI's pixel size; Windows 7 and 8 have one DPI only.
 UINT BoxDpi(HWND owner) {
-    if (owner && IsPerMonitorV2()) return win32::dpi::WindowDpi(owner, win32::dpi::DpiQuery::kForWindow);
+    if (owner && win32::dpi::IsPerMonitorV2()) return win32::dpi::WindowDpi(owner, win32::dpi::DpiQuery::kForWindow);
     return win32::dpi::SystemDpi();
 }
 
 // Message boxes use the message font of the non-client metrics, at their DPI.
 win32::UniqueGdi<HFONT> MessageBoxFont(UINT dpi) {
-    static const auto forDpi =
-        win32::SystemFunction<SystemParametersInfoForDpiFunction>(L"user32.dll", "SystemParametersInfoForDpi");
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    const BOOL read = forDpi ? forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)
-                             : SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    if (!read) return nullptr;
-    return win32::UniqueGdi<HFONT>(CreateFontIndirectW(&metrics.lfMessageFont));
+    const std::optional<LOGFONTW> font = win32::dpi::MessageFontAt(dpi);
+    if (!font) return nullptr;
+    return win32::UniqueGdi<HFONT>(CreateFontIndirectW(&*font));
 }
 
 int IconWidth(UINT dpi) { return win32::dpi::SystemMetricAt(SM_CXICON, dpi); }

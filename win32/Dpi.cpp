@@ -1,51 +1,30 @@
 #include "win32/Dpi.h"
 
+#include "win32/DynamicCalls.h"
 #include "win32/Handles.h"
-#include "win32/SystemLibrary.h"
 #include "win32/Win32Error.h"
 
 namespace win32::dpi {
 
 namespace {
 
-// GetDpiForWindow and AdjustWindowRectExForDpi exist from Windows 10 1607 on;
-// importing them would keep the program from starting on Windows 7 and 8.1.
-template <class Function>
-Function User32Function(const char* name) {
-    return SystemFunction<Function>(L"user32.dll", name);
-}
+// The DPI functions are looked up (win32/DynamicCalls.h): importing them
+// would keep the program from starting on Windows 7 and 8.1. shcore.dll is
+// loaded on the first ask, from the system folder: for a window's DPI only
+// where GetDpiForWindow is missing (Windows 8.1 and 10 before 1607), for its
+// monitors' DPIs at the first WM_GETDPISCALEDSIZE.
+using calls::GetDpiForMonitor;
+using calls::GetDpiForWindow;
 
-using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
-using GetThreadDpiAwarenessContextFunction = HANDLE(WINAPI*)();
-using GetAwarenessFromDpiAwarenessContextFunction = int(WINAPI*)(HANDLE);
-using AreDpiAwarenessContextsEqualFunction = BOOL(WINAPI*)(HANDLE, HANDLE);
-using GetProcessDpiAwarenessFunction = HRESULT(WINAPI*)(HANDLE, int*);
 // shcore.h is not in MinGW's Windows 7 target: MDT_EFFECTIVE_DPI is 0.
 constexpr int kEffectiveDpi = 0;
 // DPI_AWARENESS_PER_MONITOR_AWARE and PROCESS_PER_MONITOR_DPI_AWARE are both 2;
 // the per-monitor (v2) context is -4, known from Windows 10 1703 on.
 constexpr int kPerMonitorAware = 2;
 const HANDLE kPerMonitorV2Context = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
-GetDpiForMonitorFunction standInGetDpiForMonitor = nullptr;
-std::optional<DpiQuery> standInQuery;
-
-GetDpiForWindowFunction GetDpiForWindowOrNull() {
-    static const auto function = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
-    return function;
-}
-
-// shcore.dll is loaded on the first ask, from the system folder: for a
-// window's DPI only where GetDpiForWindow is missing (Windows 8.1 and 10
-// before 1607), for its monitors' DPIs at the first WM_GETDPISCALEDSIZE.
-GetDpiForMonitorFunction GetDpiForMonitorOrNull() {
-    static const auto function = SystemFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
-    return standInGetDpiForMonitor ? standInGetDpiForMonitor : function;
-}
 
 struct MonitorSearch {
-    GetDpiForMonitorFunction dpiForMonitor;
+    calls::GetDpiForMonitorType dpiForMonitor;
     UINT dpi;
     bool found;
 };
@@ -67,30 +46,25 @@ UINT SystemDpi() {
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
-void ReplaceGetDpiForMonitor(GetDpiForMonitorFunction standIn) { standInGetDpiForMonitor = standIn; }
-
-void ReplaceSupportedDpiQuery(std::optional<DpiQuery> standIn) { standInQuery = standIn; }
-
 DpiQuery SupportedDpiQuery() {
-    if (standInQuery) return *standInQuery;
-    if (GetDpiForWindowOrNull()) return DpiQuery::kForWindow;
-    return GetDpiForMonitorOrNull() ? DpiQuery::kForMonitor : DpiQuery::kSystem;
+    if (GetDpiForWindow) return DpiQuery::kForWindow;
+    return GetDpiForMonitor ? DpiQuery::kForMonitor : DpiQuery::kSystem;
 }
 
 UINT WindowDpi(HWND window) { return WindowDpi(window, SupportedDpiQuery()); }
 
 UINT WindowDpi(HWND window, DpiQuery query) {
-    if (query == DpiQuery::kForWindow && GetDpiForWindowOrNull()) {
-        const UINT dpi = GetDpiForWindowOrNull()(window);
+    if (query == DpiQuery::kForWindow && GetDpiForWindow) {
+        const UINT dpi = GetDpiForWindow(window);
         if (dpi) return dpi;
     }
     // Windows 8.1 reads "true/pm" as per-monitor (v1) aware but has no
     // GetDpiForWindow, and sends no WM_DPICHANGED at creation: the effective
     // DPI of the window's monitor is the one it is shown at.
-    if (query != DpiQuery::kSystem && GetDpiForMonitorOrNull()) {
+    if (query != DpiQuery::kSystem && GetDpiForMonitor) {
         UINT x = 0, y = 0;
         const HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
-        if (SUCCEEDED(GetDpiForMonitorOrNull()(monitor, kEffectiveDpi, &x, &y)) && y) return y;
+        if (SUCCEEDED(GetDpiForMonitor(monitor, kEffectiveDpi, &x, &y)) && y) return y;
     }
     // Windows 7 and 8 read "true/pm" as system aware and show every window at
     // the system DPI.
@@ -100,24 +74,27 @@ UINT WindowDpi(HWND window, DpiQuery query) {
 DpiAwareness ProcessDpiAwareness() {
     // Windows 10 1607 on: the thread's awareness context, which is the
     // process's unless changed (GetAwarenessFromDpiAwarenessContext).
-    static const auto threadContext =
-        User32Function<GetThreadDpiAwarenessContextFunction>("GetThreadDpiAwarenessContext");
-    static const auto awarenessOf =
-        User32Function<GetAwarenessFromDpiAwarenessContextFunction>("GetAwarenessFromDpiAwarenessContext");
-    static const auto equal = User32Function<AreDpiAwarenessContextsEqualFunction>("AreDpiAwarenessContextsEqual");
-    if (threadContext && awarenessOf && equal) {
-        const HANDLE context = threadContext();
-        if (awarenessOf(context) != kPerMonitorAware) return DpiAwareness::kSystem;
-        return equal(context, kPerMonitorV2Context) ? DpiAwareness::kPerMonitorV2 : DpiAwareness::kPerMonitorV1;
+    using calls::AreDpiAwarenessContextsEqual;
+    using calls::GetAwarenessFromDpiAwarenessContext;
+    using calls::GetThreadDpiAwarenessContext;
+    if (GetThreadDpiAwarenessContext && GetAwarenessFromDpiAwarenessContext && AreDpiAwarenessContextsEqual) {
+        const HANDLE context = GetThreadDpiAwarenessContext();
+        if (GetAwarenessFromDpiAwarenessContext(context) != kPerMonitorAware) return DpiAwareness::kSystem;
+        return AreDpiAwarenessContextsEqual(context, kPerMonitorV2Context) ? DpiAwareness::kPerMonitorV2
+                                                                           : DpiAwareness::kPerMonitorV1;
     }
     // Windows 8.1 and 10 before 1607 know only the first per-monitor mode
     // (GetProcessDpiAwareness); Windows 7 and 8 none.
-    static const auto processAwareness =
-        SystemFunction<GetProcessDpiAwarenessFunction>(L"shcore.dll", "GetProcessDpiAwareness");
     int awareness = 0;
-    if (processAwareness && SUCCEEDED(processAwareness(nullptr, &awareness)) && awareness == kPerMonitorAware)
+    if (calls::GetProcessDpiAwareness && SUCCEEDED(calls::GetProcessDpiAwareness(nullptr, &awareness)) &&
+        awareness == kPerMonitorAware)
         return DpiAwareness::kPerMonitorV1;
     return DpiAwareness::kSystem;
+}
+
+bool IsPerMonitorV2() {
+    return calls::GetThreadDpiAwarenessContext && calls::AreDpiAwarenessContextsEqual &&
+           calls::AreDpiAwarenessContextsEqual(calls::GetThreadDpiAwarenessContext(), kPerMonitorV2Context);
 }
 
 UINT DpiWindowsGives(HWND window, const RECT& suggested) {
@@ -127,14 +104,14 @@ UINT DpiWindowsGives(HWND window, const RECT& suggested) {
     // moved to a monitor of another DPI, suggesting a frame on that monitor.
     UINT x = 0, y = 0;
     const HMONITOR monitor = MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST);
-    if (query == DpiQuery::kForMonitor && GetDpiForMonitorOrNull() &&
-        SUCCEEDED(GetDpiForMonitorOrNull()(monitor, kEffectiveDpi, &x, &y)) && y)
+    if (query == DpiQuery::kForMonitor && GetDpiForMonitor &&
+        SUCCEEDED(GetDpiForMonitor(monitor, kEffectiveDpi, &x, &y)) && y)
         return y;
     return SystemDpi();
 }
 
 bool IsSomeMonitorAt(UINT dpi) {
-    const auto dpiForMonitor = SupportedDpiQuery() == DpiQuery::kSystem ? nullptr : GetDpiForMonitorOrNull();
+    const auto dpiForMonitor = SupportedDpiQuery() == DpiQuery::kSystem ? nullptr : GetDpiForMonitor.get();
     if (!dpiForMonitor) return dpi == SystemDpi();
     MonitorSearch search{dpiForMonitor, dpi, false};
     EnumDisplayMonitors(nullptr, nullptr, &FindMonitorAtDpi, reinterpret_cast<LPARAM>(&search));
@@ -142,16 +119,24 @@ bool IsSomeMonitorAt(UINT dpi) {
 }
 
 int SystemMetricAt(int metric, UINT dpi) {
-    static const auto forDpi = User32Function<GetSystemMetricsForDpiFunction>("GetSystemMetricsForDpi");
-    return forDpi ? forDpi(metric, dpi) : GetSystemMetrics(metric);
+    return calls::GetSystemMetricsForDpi ? calls::GetSystemMetricsForDpi(metric, dpi) : GetSystemMetrics(metric);
+}
+
+std::optional<LOGFONTW> MessageFontAt(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    const BOOL read = calls::SystemParametersInfoForDpi
+                          ? calls::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)
+                          : SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    if (!read) return std::nullopt;
+    return metrics.lfMessageFont;
 }
 
 RECT FrameAround(RECT client, DWORD style, DWORD exStyle, UINT dpi) {
-    static const auto adjustForDpi = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
     // Before Windows 10 the frame keeps the system's metrics at every DPI.
     Checked("AdjustWindowRectEx", [&] {
-        return adjustForDpi ? adjustForDpi(&client, style, FALSE, exStyle, dpi)
-                            : AdjustWindowRectEx(&client, style, FALSE, exStyle);
+        return calls::AdjustWindowRectExForDpi ? calls::AdjustWindowRectExForDpi(&client, style, FALSE, exStyle, dpi)
+                                               : AdjustWindowRectEx(&client, style, FALSE, exStyle);
     });
     return client;
 }

@@ -19,11 +19,10 @@ enum class DpiQuery {
     kForMonitor,  // GetDpiForMonitor of shcore: Windows 8.1 on
     kSystem,      // the system DPI: Windows 7 and 8
 };
+// Tests choose another by replacing the functions in win32/DynamicCalls.h:
+// without GetDpiForWindow and with a stand-in GetDpiForMonitor a test in this
+// process makes a real DPI change.
 DpiQuery SupportedDpiQuery();
-// For tests: the way WindowDpi and DpiWindowsGives ask, in place of the newest
-// (none puts the newest back). With kForMonitor and a stand-in monitor
-// (ReplaceGetDpiForMonitor) a test in this process makes a real DPI change.
-void ReplaceSupportedDpiQuery(std::optional<DpiQuery> standIn);
 
 // The awareness the process runs with, from its manifest.
 enum class DpiAwareness {
@@ -32,6 +31,8 @@ enum class DpiAwareness {
     kPerMonitorV2,  // Windows 10 1703 on
 };
 DpiAwareness ProcessDpiAwareness();
+// Whether this thread runs per-monitor (v2) aware, asked without loading shcore.
+bool IsPerMonitorV2();
 
 // The system's dots per inch, which a window starts at where Windows knows no other.
 UINT SystemDpi();
@@ -47,13 +48,12 @@ UINT DpiWindowsGives(HWND window, const RECT& suggested);
 // Whether some monitor of the desktop is at `dpi` (without GetDpiForMonitor:
 // whether it is the system DPI). Windows gives a window its monitor's DPI.
 bool IsSomeMonitorAt(UINT dpi);
-// For tests: shcore's GetDpiForMonitor replaced by `standIn` (null puts the
-// system's back), so that the monitor way can be told from the others.
-using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-void ReplaceGetDpiForMonitor(GetDpiForMonitorFunction standIn);
 // A system metric (SM_CXICON) at `dpi`, where Windows has metrics per DPI
 // (Windows 10 1607 on); the system DPI's metric elsewhere.
 int SystemMetricAt(int metric, UINT dpi);
+// The message font of the non-client metrics at `dpi` (Windows 10 1607 on),
+// the system DPI's elsewhere; none where the metrics cannot be read.
+std::optional<LOGFONTW> MessageFontAt(UINT dpi);
 // The window rectangle around `client` for a window of this style at `dpi`.
 RECT FrameAround(RECT client, DWORD style, DWORD exStyle, UINT dpi);
 

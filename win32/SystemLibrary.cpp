@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "win32/DynamicCalls.h"
+
 namespace win32 {
 
 namespace {
-
-HMODULE Kernel32() { return GetModuleHandleW(L"kernel32.dll"); }  // in every process from its start
 
 bool ActivationContextRedirects(const wchar_t* name) {
     // The loader consults the activation context before it searches any
@@ -26,7 +26,7 @@ std::wstring InSystemFolder(const wchar_t* name) {
 }  // namespace
 
 SystemFolderSearch SupportedSystemFolderSearch() {
-    static const bool hasFlag = GetProcAddress(Kernel32(), "AddDllDirectory") != nullptr;
+    static const bool hasFlag = static_cast<bool>(calls::AddDllDirectory);
     return hasFlag ? SystemFolderSearch::kSearchFlag : SystemFolderSearch::kFullPath;
 }
 
@@ -34,9 +34,8 @@ void RestrictDllSearchToSystemFolder() {
     // SetDefaultDllDirectories comes with AddDllDirectory. Without it,
     // SetDllDirectory(L"") takes only the current folder out of the search:
     // the program's folder stays first for any load by name.
-    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-    const auto setDefault = LookUp<SetDefaultDllDirectoriesFunction>(Kernel32(), "SetDefaultDllDirectories");
-    if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
+    if (!calls::SetDefaultDllDirectories || !calls::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32))
+        SetDllDirectoryW(L"");
 }
 
 HMODULE LoadSystemLibrary(const wchar_t* name) { return LoadSystemLibrary(name, SupportedSystemFolderSearch()); }

@@ -30,21 +30,8 @@ void RestrictDllSearchToSystemFolder();
 // The system DLL `name` (L"oleacc.dll"), or null with the last error set.
 // Where the activation context redirects the name (comctl32 version 6, asked
 // for by the manifest), the loader takes the assembly's copy instead. Modules
-// stay loaded for the whole run: callers cache what they look up.
+// stay loaded for the whole run. Functions are looked up in win32/DynamicCalls.h.
 HMODULE LoadSystemLibrary(const wchar_t* name);
 HMODULE LoadSystemLibrary(const wchar_t* name, SystemFolderSearch search);
-
-// A function of `module` with its type, or null.
-template <class Function>
-Function LookUp(HMODULE module, const char* name) {
-    if (!module) return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-// A function of a system DLL, loading the DLL first if need be.
-template <class Function>
-Function SystemFunction(const wchar_t* library, const char* name) {
-    return LookUp<Function>(LoadSystemLibrary(library), name);
-}
 
 }  // namespace win32

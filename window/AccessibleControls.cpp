@@ -8,8 +8,8 @@
 #include "draw/DrawTexts.h"
 #include "win32/Bstr.h"
 #include "win32/Com.h"
+#include "win32/DynamicCalls.h"
 #include "win32/Handles.h"
-#include "win32/SystemLibrary.h"
 #include "window/CallbackBarrier.h"
 #include "window/CommonControls.h"
 #include "window/Layout.h"
@@ -20,38 +20,23 @@ namespace {
 
 constexpr UINT_PTR kAccessibleSubclassId = 1;
 
-using CreateStdAccessibleObjectFunction = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
-using LresultFromObjectFunction = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
-
 // oleacc is not a KnownDLL, and only accessibility clients need it: loaded
-// from the system folder when the first one asks, and kept for the run.
-struct Oleacc {
-    HMODULE module = nullptr;
-    CreateStdAccessibleObjectFunction createStandard = nullptr;
-    LresultFromObjectFunction lresultFromObject = nullptr;
-};
-
-const Oleacc& OleaccFunctions() {
-    static const Oleacc oleacc = [] {
-        const HMODULE module = win32::LoadSystemLibrary(L"oleacc.dll");
-        return Oleacc{module, win32::LookUp<CreateStdAccessibleObjectFunction>(module, "CreateStdAccessibleObject"),
-                      win32::LookUp<LresultFromObjectFunction>(module, "LresultFromObject")};
-    }();
-    return oleacc;
-}
-
-using LoadTypeLibFunction = HRESULT(WINAPI*)(LPCOLESTR, ITypeLib**);
+// from the system folder when the first one asks, and kept for the run
+// (win32/DynamicCalls.h).
+using win32::calls::CreateStdAccessibleObject;
+using win32::calls::LresultFromObject;
 
 // IAccessible's type information, which describes its dual interface, from
-// the type library in oleacc.dll: the module loaded above, by its full path.
+// the type library in oleacc.dll: the module of the functions above, by its
+// full path.
 HRESULT TypeInfoFromOleacc(ITypeInfo** info) {
-    static const auto loadTypeLib = win32::SystemFunction<LoadTypeLibFunction>(L"oleaut32.dll", "LoadTypeLib");
-    const HMODULE module = OleaccFunctions().module;
+    using win32::calls::LoadTypeLib;
+    const HMODULE module = win32::calls::oleacc.Module();
     wchar_t path[MAX_PATH] = {};
     const DWORD length = module ? GetModuleFileNameW(module, path, MAX_PATH) : 0;
-    if (!loadTypeLib || length == 0 || length >= MAX_PATH) return TYPE_E_CANTLOADLIBRARY;
+    if (!LoadTypeLib || length == 0 || length >= MAX_PATH) return TYPE_E_CANTLOADLIBRARY;
     ITypeLib* library = nullptr;
-    const HRESULT loaded = loadTypeLib(path, &library);
+    const HRESULT loaded = LoadTypeLib(path, &library);
     if (FAILED(loaded)) return loaded;
     const win32::UniqueCom<ITypeLib> owned(library);
     return owned->GetTypeInfoOfGuid(__uuidof(IAccessible), info);
@@ -279,18 +264,16 @@ private:
 LRESULT AccessibleObjectFor(HWND control, const AccessibleWindow& window, WPARAM flags) noexcept {
     // LresultFromObject marshals the object: the thread must be in COM.
     if (!window.apartment.Enter()) return 0;
-    const Oleacc& oleacc = OleaccFunctions();
-    if (!oleacc.createStandard || !oleacc.lresultFromObject) return 0;
+    if (!CreateStdAccessibleObject || !LresultFromObject) return 0;
     IAccessible* standard = nullptr;
-    if (FAILED(
-            oleacc.createStandard(control, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&standard))))
+    if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&standard))))
         return 0;
     win32::UniqueCom<IAccessible> owned(standard);
     auto* accessible = new (std::nothrow) AccessibleControl(control, window.shown, std::move(owned));
     if (!accessible) return 0;
     // LresultFromObject takes its own reference, or gives a negative error.
-    const LRESULT result =
-        oleacc.lresultFromObject(__uuidof(IAccessible), flags, static_cast<IAccessible*>(accessible));
+    const LRESULT result = LresultFromObject(__uuidof(IAccessible), flags, static_cast<IAccessible*>(accessible));
     accessible->Release();
     return result > 0 ? result : 0;
 }

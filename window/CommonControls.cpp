@@ -4,26 +4,22 @@
 // After windows.h, which it builds on.
 #include <commctrl.h>
 
-#include "win32/SystemLibrary.h"
+#include "win32/DynamicCalls.h"
 #include "win32/Win32Error.h"
 
 namespace window {
 
 namespace {
 
-using InitCommonControlsExFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+using InitCommonControlsExFunction = decltype(&::InitCommonControlsEx);
 
-// The manifest's dependency on version 6 decides which comctl32.dll loads: the
-// activation context redirects the name to the side-by-side assembly before
-// any folder is searched. The system folder alone guards a lost activation
+// The manifest's dependency on version 6 decides which comctl32.dll loads (see
+// win32/DynamicCalls.h). The system folder alone guards a lost activation
 // context. The module stays loaded for the whole run.
 InitCommonControlsExFunction LookUpInitCommonControlsEx() {
-    const HMODULE library =
-        win32::Checked("LoadLibrary(comctl32.dll)", [] { return win32::LoadSystemLibrary(L"comctl32.dll"); });
-    const auto routine = win32::Checked("GetProcAddress(InitCommonControlsEx)", [&] {
-        return win32::LookUp<InitCommonControlsExFunction>(library, "InitCommonControlsEx");
-    });
-    return routine;
+    win32::Checked("LoadLibrary(comctl32.dll)", [] { return win32::calls::comctl32.Module(); });
+    return win32::Checked("GetProcAddress(InitCommonControlsEx)",
+                          [] { return win32::calls::InitCommonControlsEx.get(); });
 }
 
 InitCommonControlsExFunction CachedInitCommonControlsEx() {
@@ -31,25 +27,14 @@ InitCommonControlsExFunction CachedInitCommonControlsEx() {
     return initialise;
 }
 
-struct SubclassFunctions {
-    decltype(&SetWindowSubclass) subclass = nullptr;
-    decltype(&DefSubclassProc) defaultProcedure = nullptr;
-    decltype(&RemoveWindowSubclass) remove = nullptr;
-};
-
-// In comctl32 since version 5.8 (SetWindowSubclass's documentation), looked
-// up by name once, like InitCommonControlsEx; none of the three without all.
-const SubclassFunctions& CachedSubclassFunctions() {
-    static const SubclassFunctions functions = [] {
-        const HMODULE module = CommonControlsModule();
-        SubclassFunctions found;
-        found.subclass = win32::LookUp<decltype(&SetWindowSubclass)>(module, "SetWindowSubclass");
-        found.defaultProcedure = win32::LookUp<decltype(&DefSubclassProc)>(module, "DefSubclassProc");
-        found.remove = win32::LookUp<decltype(&RemoveWindowSubclass)>(module, "RemoveWindowSubclass");
-        if (!found.subclass || !found.defaultProcedure || !found.remove) found = {};
-        return found;
+// Looked up once, from the module InitCommonControlsEx came from; none of the
+// three without all.
+bool HasSubclassFunctions() {
+    static const bool all = [] {
+        CommonControlsModule();
+        return win32::calls::SetWindowSubclass && win32::calls::DefSubclassProc && win32::calls::RemoveWindowSubclass;
     }();
-    return functions;
+    return all;
 }
 
 }  // namespace
@@ -74,17 +59,16 @@ void InitCommonControlsDefault() {
 namespace window {
 
 bool SubclassControl(HWND control, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
-    const SubclassFunctions& functions = CachedSubclassFunctions();
-    return functions.subclass && functions.subclass(control, procedure, id, data);
+    return HasSubclassFunctions() && win32::calls::SetWindowSubclass(control, procedure, id, data);
 }
 
 LRESULT DefaultSubclassProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     // Only a subclass that SubclassControl installed calls this: the routine exists.
-    return CachedSubclassFunctions().defaultProcedure(control, message, wParam, lParam);
+    return win32::calls::DefSubclassProc(control, message, wParam, lParam);
 }
 
 void RemoveControlSubclass(HWND control, SUBCLASSPROC procedure, UINT_PTR id) {
-    if (const auto remove = CachedSubclassFunctions().remove) remove(control, procedure, id);
+    if (HasSubclassFunctions()) win32::calls::RemoveWindowSubclass(control, procedure, id);
 }
 
 }  // namespace window

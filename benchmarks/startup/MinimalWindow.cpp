@@ -6,10 +6,7 @@
 #include <windows.h>
 
 #ifdef MINIMAL_WINDOW_COMMON_CONTROLS
-// After windows.h, which it builds on.
-#include <commctrl.h>
-
-#include "win32/SystemLibrary.h"
+#include "win32/DynamicCalls.h"
 #endif
 
 namespace {
@@ -26,11 +23,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 #ifdef MINIMAL_WINDOW_COMMON_CONTROLS
-    using InitCommonControlsExFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
     const INITCOMMONCONTROLSEX request{sizeof request, 0};
-    if (const auto initialise =
-            win32::SystemFunction<InitCommonControlsExFunction>(L"comctl32.dll", "InitCommonControlsEx"))
-        initialise(&request);
+    if (win32::calls::InitCommonControlsEx) win32::calls::InitCommonControlsEx(&request);
 #endif
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = WindowProc;

@@ -19,7 +19,7 @@
 #include "tests/support/DesignedLayout.h"
 #include "tests/support/DisplaySetting.h"
 #include "win32/Dpi.h"
-#include "win32/SystemLibrary.h"
+#include "win32/DynamicCalls.h"
 #include "window/Layout.h"
 
 namespace {
@@ -91,8 +91,7 @@ TEST_F(Dpi, EveryWayOfReadingTheWindowsDpiGivesTheSetting) {
     const HWND window =
         CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 10, 10, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    const bool hasMonitorDpi =
-        win32::SystemFunction<win32::dpi::GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
+    const bool hasMonitorDpi = static_cast<bool>(win32::calls::GetDpiForMonitor);
     // Windows 10 and Wine both have shcore's function; without it the monitor
     // branch would silently be the system's.
     if (win32::dpi::SupportedDpiQuery() == DpiQuery::kForWindow) {
@@ -104,13 +103,13 @@ TEST_F(Dpi, EveryWayOfReadingTheWindowsDpiGivesTheSetting) {
     }
     // On one monitor every way gives the same: a monitor that says otherwise
     // shows that the monitor way, and only it, asks the monitor.
-    win32::dpi::ReplaceGetDpiForMonitor(&MonitorAt123Dpi);
+    win32::calls::GetDpiForMonitor.Replace(&MonitorAt123Dpi);
     EXPECT_EQ(win32::dpi::WindowDpi(window, DpiQuery::kForMonitor), 123u);
     EXPECT_EQ(win32::dpi::WindowDpi(window, DpiQuery::kSystem), static_cast<UINT>(case_.dpi));
     if (win32::dpi::SupportedDpiQuery() == DpiQuery::kForWindow) {
         EXPECT_EQ(win32::dpi::WindowDpi(window, DpiQuery::kForWindow), static_cast<UINT>(case_.dpi));
     }
-    win32::dpi::ReplaceGetDpiForMonitor(nullptr);
+    win32::calls::GetDpiForMonitor.Restore();
     DestroyWindow(window);
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// After windows.h; for a Windows 7 target it declares kernel32's K32 names.
+#include <psapi.h>
 
 #include <cstdio>
 #include <string>
@@ -54,8 +56,8 @@ TEST(LoadSystemLibrary, TakesTheSystemFoldersCopyByEitherRule) {
         const HMODULE oleacc = win32::LoadSystemLibrary(L"oleacc.dll", search);
         ASSERT_NE(oleacc, nullptr) << static_cast<int>(search);
         EXPECT_TRUE(InThisProcessesSystemFolder(FolderOf(oleacc)));
-        EXPECT_NE(win32::LookUp<void*>(oleacc, "LresultFromObject"), nullptr);
-        EXPECT_EQ(win32::LookUp<void*>(oleacc, "NoSuchFunction"), nullptr);
+        EXPECT_NE(GetProcAddress(oleacc, "LresultFromObject"), nullptr);
+        EXPECT_EQ(GetProcAddress(oleacc, "NoSuchFunction"), nullptr);
         EXPECT_EQ(win32::LoadSystemLibrary(L"vantorix-no-such.dll", search), nullptr);
     }
 }
@@ -106,12 +108,10 @@ TEST(LoadSystemLibrary, PassesOverACopyBesideTheProgramByEitherRule) {
 
 // The file really mapped for a module, in the kernel's form
 // (\Device\HarddiskVolume3\Windows\SysWOW64\oleacc.dll): kernel32's
-// K32GetMappedFileNameW, Windows 7 on.
+// K32GetMappedFileNameW, Windows 7 on: imported by this test program.
 std::wstring MappedFile(HMODULE module) {
-    using Function = DWORD(WINAPI*)(HANDLE, LPVOID, LPWSTR, DWORD);
-    const auto mapped = win32::LookUp<Function>(GetModuleHandleW(L"kernel32.dll"), "K32GetMappedFileNameW");
     wchar_t path[MAX_PATH] = {};
-    const DWORD length = mapped ? mapped(GetCurrentProcess(), module, path, MAX_PATH) : 0;
+    const DWORD length = K32GetMappedFileNameW(GetCurrentProcess(), module, path, MAX_PATH);
     return std::wstring(path, length);
 }
 

@@ -24,6 +24,7 @@
 #include "tests/support/WindowText.h"
 #include "win32/Clipboard.h"
 #include "win32/Dpi.h"
+#include "win32/DynamicCalls.h"
 #include "win32/Utf8.h"
 #include "win32/Win32Error.h"
 #include "window/CommonControls.h"
@@ -82,12 +83,13 @@ class Form1 : public ::testing::Test {
 protected:
     void SetUp() override {
         windowsGives = win32::dpi::SystemDpi();
-        win32::dpi::ReplaceGetDpiForMonitor(&MonitorAtTheGivenDpi);
-        win32::dpi::ReplaceSupportedDpiQuery(win32::dpi::DpiQuery::kForMonitor);
+        // As on Windows 8.1: no GetDpiForWindow, the monitor's DPI instead.
+        win32::calls::GetDpiForWindow.Replace(nullptr);
+        win32::calls::GetDpiForMonitor.Replace(&MonitorAtTheGivenDpi);
     }
     void TearDown() override {
-        win32::dpi::ReplaceSupportedDpiQuery(std::nullopt);
-        win32::dpi::ReplaceGetDpiForMonitor(nullptr);
+        win32::calls::GetDpiForMonitor.Restore();
+        win32::calls::GetDpiForWindow.Restore();
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         }
@@ -987,7 +989,7 @@ TEST_F(Form1, IconsAtTheSystemSizesLiveAsLongAsAnyWindowShowsThem) {
 // (GetSystemMetricsForDpi, Windows 10 1607 on): 32 and 16 pixels at 96 dpi,
 // scaled with it. Each change makes them again and frees the replaced ones.
 TEST_F(Form1, IconsFollowTheWindowsDpi) {
-    const bool metricsPerDpi = GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi") != nullptr;
+    const bool metricsPerDpi = static_cast<bool>(win32::calls::GetSystemMetricsForDpi);
     struct Sizes {
         UINT dpi;
         int big, small;

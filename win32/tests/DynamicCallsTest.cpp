@@ -1,0 +1,71 @@
+// A function looked up at run time is the one its DLL exports, and a test's
+// stand-in takes its place, the missing function's too, until put back: the
+// DPI a window is read at follows the stand-ins as on each Windows.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "win32/Dpi.h"
+#include "win32/DynamicCalls.h"
+
+namespace {
+
+using win32::dpi::DpiQuery;
+namespace calls = win32::calls;
+
+DLL_DIRECTORY_COOKIE WINAPI NoDirectory(PCWSTR) { return nullptr; }
+UINT WINAPI WindowAt150Dpi(HWND) { return 150; }
+HRESULT WINAPI MonitorAt123Dpi(HMONITOR, int, UINT* x, UINT* y) {
+    *x = *y = 123;
+    return S_OK;
+}
+
+TEST(DynamicCalls, AStandInTakesTheFunctionsPlaceUntilPutBack) {
+    const auto exported = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "AddDllDirectory"));
+    EXPECT_EQ(reinterpret_cast<void*>(calls::AddDllDirectory.get()), exported);
+
+    calls::AddDllDirectory.Replace(&NoDirectory);
+    EXPECT_EQ(calls::AddDllDirectory.get(), &NoDirectory);
+    EXPECT_TRUE(calls::AddDllDirectory);
+    calls::AddDllDirectory.Replace(nullptr);  // as on Windows 7 without KB2533623
+    EXPECT_FALSE(calls::AddDllDirectory);
+    calls::AddDllDirectory.Restore();
+    EXPECT_EQ(reinterpret_cast<void*>(calls::AddDllDirectory.get()), exported);
+}
+
+// Which Windows the stand-ins make: the way a window's DPI is read, and what
+// it reads. Null stands for a Windows without the function.
+TEST(DynamicCalls, TheDpiIsReadAsTheStandInsSay) {
+    const HWND window =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 10, 10, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    const UINT systemDpi = win32::dpi::SystemDpi();
+    const struct {
+        calls::GetDpiForWindowType forWindow;
+        calls::GetDpiForMonitorType forMonitor;
+        DpiQuery query;
+        UINT dpi;
+    } cases[] = {
+        {&WindowAt150Dpi, &MonitorAt123Dpi, DpiQuery::kForWindow, 150},  // Windows 10 1607 on
+        {nullptr, &MonitorAt123Dpi, DpiQuery::kForMonitor, 123},         // Windows 8.1
+        {nullptr, nullptr, DpiQuery::kSystem, systemDpi},                // Windows 7 and 8
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(static_cast<int>(each.query));
+        calls::GetDpiForWindow.Replace(each.forWindow);
+        calls::GetDpiForMonitor.Replace(each.forMonitor);
+        EXPECT_EQ(win32::dpi::SupportedDpiQuery(), each.query);
+        EXPECT_EQ(win32::dpi::WindowDpi(window), each.dpi);
+        EXPECT_EQ(win32::dpi::IsSomeMonitorAt(123), each.forMonitor != nullptr || systemDpi == 123);
+    }
+    calls::GetDpiForMonitor.Restore();
+    calls::GetDpiForWindow.Restore();
+    // Put back, the window is read the way this Windows reads it, by its own functions.
+    const DpiQuery query = win32::dpi::SupportedDpiQuery();
+    EXPECT_EQ(query == DpiQuery::kForWindow, static_cast<bool>(calls::GetDpiForWindow));
+    EXPECT_EQ(win32::dpi::WindowDpi(window), win32::dpi::WindowDpi(window, query));
+    EXPECT_NE(win32::dpi::WindowDpi(window), 150u);  // no scale Windows offers: 144 is 150 %
+    DestroyWindow(window);
+}
+
+}  // namespace
