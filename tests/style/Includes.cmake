@@ -15,8 +15,6 @@ set(may_window window help win32 resources draw)
 set(may_tests_support tests/support win32 draw)
 # The end-to-end tests and the benchmarks drive the whole program.
 set(may_tests_e2e tests/e2e tests/support window help win32 resources draw)
-# The Wine runner of the test bundle stands alone.
-set(may_tests_runner tests/runner)
 set(may_benchmarks benchmarks tests/e2e tests/support window help win32 resources draw)
 # The test bundle's runner stands alone: it runs on a bare Windows beside the tests.
 set(may_tests_runner tests/runner)
