@@ -19,7 +19,8 @@ function(vantorix_test_bundle_runners entries folder)
           "rem Usage: run-tests.cmd [LABEL ...]   leaves out the programs with one of these labels (e.g. soak).\r\n"
           "rem Written by the build (cmake/TestBundleRunners.cmake).\r\n"
           "setlocal\r\n"
-          "cd /d \"%~dp0\"\r\n"
+          "rem pushd, unlike cd, also takes a UNC folder (it maps a drive letter for it).\r\n"
+          "pushd \"%~dp0\"\r\n"
           "if not exist reports mkdir reports\r\n"
           "set passed=0\r\n"
           "set failed=0\r\n"
@@ -46,7 +47,9 @@ function(vantorix_test_bundle_runners entries folder)
     endif()
     string(APPEND ctest ")\n")
 
-    set(line "test_runner.exe")
+    # From the script's own folder, not found through the current one, which
+    # NoDefaultCurrentDirectoryInExePath takes out of the search.
+    set(line "\"%~dp0test_runner.exe\"")
     vantorix_cmd_argument(a "--name=${entry}")
     string(APPEND line " ${a}")
     vantorix_cmd_argument(a "--timeout=${TIMEOUT}")

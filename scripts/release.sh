@@ -124,7 +124,10 @@ sign() {
   fi
   if [ "$status" -ne 0 ]; then
     if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-      fail "signing stopped after ${limit} s: the time-stamping server $VANTORIX_TIMESTAMP_URL did not answer"
+      if [ -n "${VANTORIX_TIMESTAMP_URL:-}" ]; then
+        fail "signing did not finish within ${limit} s: the time-stamping server $VANTORIX_TIMESTAMP_URL did not answer, or the token did not"
+      fi
+      fail "signing did not finish within ${limit} s: the token did not answer"
     elif grep -q 'PIN incorrect' "$log"; then
       fail "the token refused the PIN (VANTORIX_SIGNING_PASSWORD)"
     elif grep -qi 'PIN locked\|PIN_LOCKED' "$log"; then
@@ -157,8 +160,10 @@ for name in VANTORIX_SIGNING_PFX VANTORIX_SIGNING_PKCS11_MODULE VANTORIX_SIGNING
   esac
 done
 release=${VANTORIX_RELEASE_DIR:-$(dirname "$here")/build/windows/release}
-# No ZIP or sums of an earlier run stay behind to be taken for this one's, even when this one fails.
-rm -rf "$release"/Vantorix-*-win32.zip "$release/SHA256SUMS" "$release/_CPack_Packages"
+# No ZIP or sums of an earlier run of this version stay behind to be taken for this one's, even
+# when this one fails; other versions' ZIPs in the folder are left alone.
+version=$(sed -n 's/^project(Vantorix VERSION \([0-9.]*\).*/\1/p' "$here/../CMakeLists.txt")
+rm -rf "$release/Vantorix-$version-win32.zip" "$release/SHA256SUMS" "$release/_CPack_Packages"
 # The tools the checks use first.
 bash "$here/setup.sh"
 signing_way >/dev/null
@@ -171,10 +176,10 @@ if ! { cmake --preset windows && cmake --build --preset windows --target Vantori
   fail "building Vantorix.exe failed"
 fi
 if ! cpack --preset windows -B "$release" >"$log" 2>&1; then
-  rm -rf "$release"/Vantorix-*-win32.zip "$release/_CPack_Packages"
+  rm -rf "$release/Vantorix-$version-win32.zip" "$release/_CPack_Packages"
   grep -o 'release: .*' "$log" | grep -v 'is NOT signed' | head -1 | grep . >&2 || cat "$log" >&2
   exit 1
 fi
 grep -o 'release: .*' "$log"
-(cd "$release" && sha256sum Vantorix-*-win32.zip >SHA256SUMS)
-echo "release: $(ls "$release"/Vantorix-*-win32.zip) and SHA256SUMS beside it"
+(cd "$release" && sha256sum "Vantorix-$version-win32.zip" >SHA256SUMS)
+echo "release: $release/Vantorix-$version-win32.zip and SHA256SUMS beside it"

@@ -61,6 +61,9 @@ verify_zip() {
   local zip=$1 work
   work=$(mktemp -d -p "$top")
   unzip -q "$zip" -d "$work/release" 2>"$work/unzip.log" || fail "$zip: not a ZIP ($(head -1 "$work/unzip.log"))"
+  # A link would let cmp compare the build with itself.
+  odd=$(cd "$work/release" && find . -mindepth 1 ! -type f ! -type d -printf '%P ')
+  [ -z "$odd" ] || fail "$zip holds entries that are neither files nor folders: $odd"
   readme=$(find "$work/release" -mindepth 2 -maxdepth 2 -name ReadMe.txt | head -1)
   [ -n "$readme" ] || fail "$zip holds no read-me (TOP/ReadMe.txt) to name its commit"
   source_line=$(tr -d '\r' <"$readme" | grep -a -o 'Source commit: .*' || true)
@@ -90,6 +93,7 @@ verify_zip() {
     fi
     osslsigncode remove-signature -in "$exe" -out "$work/unsigned.exe" >/dev/null 2>&1 ||
       fail "the signature could not be taken off Vantorix.exe"
+    cp "$exe" "$work/signed.exe"
     mv "$work/unsigned.exe" "$exe"
   else
     echo "verify-release: $(basename "$zip"): Vantorix.exe is not signed"
@@ -97,6 +101,16 @@ verify_zip() {
 
   fresh_release "$commit"
   local fresh=$top/source-$commit/unpacked
+  # Authenticode leaves the certificate table out of the hash, so bytes hidden
+  # in it survive both the check and remove-signature: the signature put back
+  # on the built exe must give the release's exe byte for byte.
+  if [ -f "$work/signed.exe" ]; then
+    rm -f "$work/resigned.exe"
+    osslsigncode attach-signature -sigin "$work/signature" -in "$fresh/${exe#"$work/release/"}" \
+      -out "$work/resigned.exe" >/dev/null 2>&1 || true  # it exits 1 when it cannot verify without a CA file
+    cmp -s "$work/signed.exe" "$work/resigned.exe" ||
+      differences+=("Vantorix.exe: holds more than the built program and its signature")
+  fi
   while IFS= read -r path; do
     differences+=("$path: in the release, not in the build")
   done < <(LC_ALL=C comm -23 <(listing "$work/release") <(listing "$fresh"))

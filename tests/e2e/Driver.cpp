@@ -228,7 +228,10 @@ void App::Activate() const {
     const POINT inside = ClientToScreenPoint(130, ClientSize().cy - 1);  // below the fields
     SetCursorPos(inside.x, inside.y);
     SetForegroundWindow(form_);
-    WaitFor([this] { return GetForegroundWindow() == form_; }, 2s);
+    // Windows may refuse the foreground (SetForegroundWindow's rules); keys sent
+    // anyway would go to whatever is in front, and the test would blame the program.
+    if (!WaitFor([this] { return GetForegroundWindow() == form_; }, 2s))
+        throw std::runtime_error("the program's window did not get the foreground (SetForegroundWindow refused)");
 }
 
 namespace {
