@@ -61,16 +61,17 @@ verify_zip() {
   local zip=$1 work
   work=$(mktemp -d -p "$top")
   unzip -q "$zip" -d "$work/release" 2>"$work/unzip.log" || fail "$zip: not a ZIP ($(head -1 "$work/unzip.log"))"
+  differences=()
   # A link would let cmp compare the build with itself.
-  odd=$(cd "$work/release" && find . -mindepth 1 ! -type f ! -type d -printf '%P ')
-  [ -z "$odd" ] || fail "$zip holds entries that are neither files nor folders: $odd"
+  while IFS= read -r path; do
+    differences+=("$path: neither a file nor a folder")
+  done < <(cd "$work/release" && find . -mindepth 1 ! -type f ! -type d -printf '%P\n')
   readme=$(find "$work/release" -mindepth 2 -maxdepth 2 -name ReadMe.txt | head -1)
   [ -n "$readme" ] || fail "$zip holds no read-me (TOP/ReadMe.txt) to name its commit"
   source_line=$(tr -d '\r' <"$readme" | grep -a -o 'Source commit: .*' || true)
   commit=$(printf '%s\n' "$source_line" | grep -o '[0-9a-f]\{40\}' | head -1 || true)
   [ -n "$commit" ] || fail "$(basename "$readme") in $zip names no commit"
 
-  differences=()
   case $source_line in
     *uncommitted*) differences+=("the release was built from commit $commit with uncommitted changes") ;;
   esac
