@@ -1,7 +1,6 @@
 #include "window/CopyKeys.h"
 
 #include "draw/DrawTexts.h"
-#include "window/CallbackBarrier.h"
 
 namespace window {
 
@@ -43,10 +42,6 @@ void CopyKeys::Copy(HWND form) {
     Try();
 }
 
-void CALLBACK CopyKeys::Retry(HWND, UINT, UINT_PTR id, DWORD) {
-    Guard([id] { reinterpret_cast<CopyKeys*>(id)->Try(); });
-}
-
 void CopyKeys::Try() {
     if (!pending_) return Drop();
     // What another program put on the clipboard after the press is newer than
@@ -57,11 +52,13 @@ void CopyKeys::Try() {
     // report; nor is one that cannot take the text.
     if (ClipboardCall()(form_, *pending_) != win32::ClipboardPut::kBusy || triesLeft_-- <= 0) return Drop();
     // The same id again only restarts the timer (SetTimer's documentation).
-    if (!SetTimer(form_, TimerId(), kRetryPeriod, &CopyKeys::Retry)) Drop();
+    // No TIMERPROC: DispatchMessage calls one with whatever a posted WM_TIMER
+    // says; the form's window procedure, which has the barrier, takes it.
+    if (!SetTimer(form_, kCopyRetryTimer, kRetryPeriod, nullptr)) Drop();
 }
 
 void CopyKeys::Drop() {
-    if (form_) KillTimer(form_, TimerId());
+    if (form_) KillTimer(form_, kCopyRetryTimer);
     pending_.reset();
 }
 

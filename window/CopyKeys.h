@@ -15,6 +15,10 @@ namespace window {
 constexpr int kCopyDrawCommand = 0x4300;
 constexpr int kAcceleratorCode = 1;
 
+// The id of the copy retry timer on the form: its WM_TIMER carries no
+// pointer, so one that another program posts costs at most an extra try.
+constexpr UINT_PTR kCopyRetryTimer = 0x4301;
+
 // Ctrl+C and Ctrl+Insert (Shift and Alt up) pressed while `form` or any of its
 // controls has the keyboard, whichever control that is: sends `form` the copy
 // command and says the key is done with. Called by the loop before dispatch,
@@ -42,12 +46,12 @@ public:
     ~CopyKeys() { Drop(); }
 
     void Copy(HWND form);
+    // The form's WM_TIMER with kCopyRetryTimer: the next try, if one is pending.
+    void OnTimer() { Try(); }
 
 private:
-    static void CALLBACK Retry(HWND form, UINT message, UINT_PTR id, DWORD time);
     void Try();
     void Drop();
-    UINT_PTR TimerId() const { return reinterpret_cast<UINT_PTR>(this); }
 
     const std::optional<draw::DrawResult>& shown_;  // the window's, which outlives it
     HWND form_ = nullptr;

@@ -340,6 +340,9 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND:
             OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
+        case WM_TIMER:
+            if (wParam == kCopyRetryTimer) copyKeys_.OnTimer();
+            return 0;
         case WM_LBUTTONDOWN:
             OnMouseDown(help::mouse::kLeftButton, lParam);
             return 0;

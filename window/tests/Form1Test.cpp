@@ -24,6 +24,7 @@
 #include "tests/support/WindowText.h"
 #include "win32/Clipboard.h"
 #include "win32/Dpi.h"
+#include "win32/Handles.h"
 #include "win32/Utf8.h"
 #include "win32/Win32Error.h"
 #include "window/CommonControls.h"
@@ -730,6 +731,64 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
     EXPECT_EQ(lowAccesses.load(), 0) << "a posted message's pointer was followed";
     RECT client{};
     GetClientRect(form.hwnd(), &client);
+    form.RethrowFailure();
+}
+
+// A clipboard that stays busy, so the copy keeps its retry timer running; and
+// what the form's WM_TIMER messages carry as they leave the queue.
+win32::ClipboardPut AlwaysBusy(HWND, const std::wstring&) { return win32::ClipboardPut::kBusy; }
+HWND timerWindow = nullptr;
+std::atomic<LPARAM> timerProc{0};
+std::atomic<int> retryTimers{0};
+LRESULT CALLBACK SeeTimers(int code, WPARAM removed, LPARAM message) noexcept {
+    const MSG& taken = *reinterpret_cast<const MSG*>(message);
+    if (code == HC_ACTION && taken.message == WM_TIMER && taken.hwnd == timerWindow) {
+        timerProc = taken.lParam;
+        ++retryTimers;
+    }
+    return CallNextHookEx(nullptr, code, removed, message);
+}
+
+// Any program can post WM_TIMER with any id and any callback; DispatchMessage
+// calls a callback that the thread gave SetTimer with the posted id. The copy's
+// retry takes no pointer from it: a forged one is at most one more try. (A
+// callback that the thread never registered is not posted here: Windows
+// refuses it, Wine 8 calls it, which no program can prevent.)
+TEST_F(Form1, ForgedTimerMessagesReachNothing) {
+    ScriptedSource source;
+    AppendDraw(source, {3, 8, 13, 18, 23, 28}, 2);
+    AppendDraw(source, {1, 2, 3, 4, 5, 6}, 7);
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    const PVOID handler = AddVectoredExceptionHandler(1, &CountLowAccesses);
+    lowAccesses = 0;
+    retryTimers = 0;
+    timerProc = 0;
+    window::ClipboardCall() = &AlwaysBusy;
+    const win32::UniqueHook hook(SetWindowsHookExW(WH_GETMESSAGE, &SeeTimers, nullptr, GetCurrentThreadId()));
+    std::vector<std::wstring> afterForgeries;
+    bool retried = false;
+    RunWith(form, [&] {
+        timerWindow = form.hwnd();
+        Click(form);
+        PostMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(window::kCopyDrawCommand, window::kAcceleratorCode), 0);
+        retried = WaitFor([] { return retryTimers.load() > 0; });
+        const LPARAM proc = timerProc.load();
+        const struct {
+            WPARAM id;
+            LPARAM callback;
+        } kForged[] = {{0x10, proc}, {window::kCopyRetryTimer, proc}, {window::kCopyRetryTimer, 0}};
+        for (const auto& f : kForged) EXPECT_TRUE(PostMessageW(form.hwnd(), WM_TIMER, f.id, f.callback));
+        const auto before = FieldTexts(form);
+        PostMessageW(form.Command1(), BM_CLICK, 0, 0);
+        WaitFor([&] { return FieldTexts(form) != before; });
+        afterForgeries = FieldTexts(form);
+    });
+    window::ClipboardCall() = &win32::PutTextOnClipboard;
+    RemoveVectoredExceptionHandler(handler);
+    EXPECT_TRUE(retried) << "the busy clipboard was not tried again";
+    EXPECT_EQ(afterForgeries, (std::vector<std::wstring>{L"01", L"02", L"03", L"04", L"05", L"06", L"07"}))
+        << "no draw after the forged timer messages";
+    EXPECT_EQ(lowAccesses.load(), 0) << "a forged timer id was followed as a pointer";
     form.RethrowFailure();
 }
 
