@@ -13,6 +13,7 @@
 #include "window/CallbackBarrier.h"
 #include "window/CommonControls.h"
 #include "window/Layout.h"
+#include "window/PostedMessages.h"
 
 namespace window {
 
@@ -298,6 +299,7 @@ LRESULT AccessibleObjectFor(HWND control, const AccessibleWindow& window, WPARAM
 LRESULT CALLBACK AccessibleControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                        DWORD_PTR accessibleWindow) {
     return Guard(LRESULT{0}, [&] {
+        if (IsForeignCreateOrDestroy(message)) return LRESULT{0};
         const auto& window = *reinterpret_cast<const AccessibleWindow*>(accessibleWindow);
         // The object id comes as a 32-bit value in lParam.
         if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {

@@ -318,6 +318,7 @@ void Form1::Show(int showCommand) {
 void Form1::RethrowFailure() { RethrowKeptFailure(); }
 
 LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsForeignCreateOrDestroy(message)) return 0;  // touches nothing that can throw
     if (message == WM_NCCREATE) {
         auto* self = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->hwnd_ = hwnd;
