@@ -685,20 +685,22 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
     window::Form1 form(GetModuleHandleW(nullptr), source);
     const PVOID handler = AddVectoredExceptionHandler(1, &CountLowAccesses);
     lowAccesses = 0;
-    WindowsGives(144);  // even at the DPI Windows gives
+    // The DPI messages name a DPI other than the window's, one Windows gives
+    // it now; WM_NCDESTROY would part the window from its object. The others
+    // that Windows only sends cannot be posted (ERROR_MESSAGE_SYNC_ONLY).
     const struct {
         UINT message;
         WPARAM wParam;
-    } kPosted[] = {{win32::dpi::kGetDpiScaledSize, 144},
-                   {WM_DPICHANGED, MAKEWPARAM(144, 144)},
-                   {WM_GETMINMAXINFO, 0},
-                   {WM_WINDOWPOSCHANGING, 0},
-                   {WM_NCCREATE, 0}};
+    } kPosted[] = {{win32::dpi::kGetDpiScaledSize, 144}, {WM_DPICHANGED, MAKEWPARAM(144, 144)}, {WM_NCDESTROY, 0}};
     std::vector<std::wstring> afterMenu, afterBox, beforeBox;
     bool menuOpened = false, boxOpened = false;
     RunWith(form, [&] {
+        WindowsGives(144);  // the window was made at the system's DPI
+        const HWND window = form.hwnd();
         const auto postAll = [&] {
-            for (const auto& p : kPosted) PostMessageW(form.hwnd(), p.message, p.wParam, 0x10);
+            for (const auto& p : kPosted)
+                EXPECT_TRUE(PostMessageW(form.hwnd(), p.message, p.wParam, 0x10))
+                    << p.message << ": error " << GetLastError();
         };
         const auto drawAfter = [&](const std::vector<std::wstring>& before) {
             PostMessageW(form.Command1(), BM_CLICK, 0, 0);
@@ -720,6 +722,12 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
         afterBox = drawAfter(FieldTexts(form));
         if (box) SendMessageW(box, WM_COMMAND, IDOK, 0);
         WaitFor([] { return FindMessageBox(L"恭喜") == nullptr; });
+        // A form parted from its window could never end the loop: the test
+        // is to fail then, not hang.
+        if (!form.hwnd()) {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 0, 0);
+        }
     });
     RemoveVectoredExceptionHandler(handler);
     EXPECT_TRUE(menuOpened);
