@@ -364,6 +364,10 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 OnDpiChanged(*dpi, *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case win32::dpi::kGetDpiScaledSize:
+            // Windows sends it from the window's own thread, in its move and
+            // size loop; another thread's may point anywhere. A refusal costs
+            // only Windows' linear size, which WM_DPICHANGED then corrects.
+            if (SentByAnotherThread()) return FALSE;
             return OnGetDpiScaledSize(static_cast<UINT>(wParam), reinterpret_cast<SIZE*>(lParam));
         case DM_GETDEFID:
             return MAKELRESULT(layout::kCommand1Id, DC_HASDEFID);  // Enter stays on Command1

@@ -618,6 +618,39 @@ TEST_F(Form1, DpiMessagesThatWindowsCannotSendChangeNothingAndTheFrameIsTheLimit
 // A real change is taken wherever its suggestion lies, and the frame lands on
 // the work area of the monitor nearest to it: across the screen's left edge,
 // off every screen (as while displays change), or far beyond the corner.
+// Windows asks for the size at a new DPI from the window's own thread; the
+// same question from another thread, with a DPI that Windows gives, is
+// refused and its pointer left alone.
+TEST_F(Form1, ADpiScaledSizeAskedByAnotherThreadIsRefused) {
+    ScriptedSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    form.Load();
+    form.Show(SW_SHOW);
+    const UINT dpi = win32::dpi::SystemDpi() == 144 ? 192 : 144;
+    WindowsGives(dpi);
+    SIZE asked{-1, -1};
+    LRESULT answer = -1;
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        answer = SendMessageW(form.hwnd(), win32::dpi::kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&asked));
+        done = true;
+    });
+    while (!done) {  // the sent message is taken while this thread looks at its queue
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        Sleep(1);
+    }
+    other.join();
+    EXPECT_EQ(answer, FALSE) << "another thread's question was answered";
+    EXPECT_EQ(asked.cx, -1);
+    EXPECT_EQ(asked.cy, -1);
+    SIZE own{-1, -1};
+    EXPECT_EQ(SendMessageW(form.hwnd(), win32::dpi::kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&own)), TRUE)
+        << "the window's own thread's question was refused";
+    EXPECT_GT(own.cx, 0);
+    form.RethrowFailure();
+}
+
 TEST_F(Form1, ARealDpiChangeIsTakenAndLandsOnTheWorkArea) {
     using namespace window::layout;
     ScriptedSource source;
