@@ -38,7 +38,7 @@ void CopyKeys::Copy(HWND form) {
     form_ = form;
     pending_ = draw::SpokenDraw(*shown_);
     clipboardAtPress_ = GetClipboardSequenceNumber();
-    triesLeft_ = kRetries;
+    pressedAt_ = GetTickCount64();
     Try();
 }
 
@@ -50,7 +50,9 @@ void CopyKeys::Try() {
     if (GetClipboardSequenceNumber() != clipboardAtPress_) return Drop();
     // A clipboard that another program keeps open is not worth a failure
     // report; nor is one that cannot take the text.
-    if (ClipboardCall()(form_, *pending_) != win32::ClipboardPut::kBusy || triesLeft_-- <= 0) return Drop();
+    if (ClipboardCall()(form_, *pending_) != win32::ClipboardPut::kBusy ||
+        GetTickCount64() - pressedAt_ >= kGiveUpAfter)
+        return Drop();
     // The same id again only restarts the timer (SetTimer's documentation).
     // No TIMERPROC: DispatchMessage calls one with whatever a posted WM_TIMER
     // says; the form's window procedure, which has the barrier, takes it.

@@ -33,12 +33,15 @@ PutTextCall& ClipboardCall();
 // readers hear it; before the first draw the clipboard is left alone. While
 // another program holds the clipboard open the copy is tried again on a timer
 // of the window's, never waiting on its thread, and left undone, with no box,
-// if the clipboard stays busy for kRetries tries. A press while one is
-// pending replaces it: the presses make one copy, of the last press's draw.
+// once the clipboard has stayed busy for kGiveUpAfter since the last press. A
+// press while one is pending replaces it: the presses make one copy, of the
+// last press's draw.
 class CopyKeys {
 public:
-    static constexpr int kRetries = 20;
     static constexpr UINT kRetryPeriod = 50;  // ms
+    // A time since the last press, not a count of tries, which a busy
+    // machine would stretch.
+    static constexpr ULONGLONG kGiveUpAfter = 1000;  // ms
 
     explicit CopyKeys(const std::optional<draw::DrawResult>& shown) : shown_(shown) {}
     CopyKeys(const CopyKeys&) = delete;
@@ -57,7 +60,7 @@ private:
     HWND form_ = nullptr;
     std::optional<std::wstring> pending_;  // the text not yet on the clipboard
     DWORD clipboardAtPress_ = 0;           // the clipboard's sequence number at the press
-    int triesLeft_ = 0;
+    ULONGLONG pressedAt_ = 0;              // GetTickCount64 at the last press
 };
 
 }  // namespace window

@@ -790,6 +790,41 @@ LRESULT CALLBACK SeeTimers(int code, WPARAM removed, LPARAM message) noexcept {
     return CallNextHookEx(nullptr, code, removed, message);
 }
 
+// A clipboard that stays busy and is slow to say so, as on a loaded machine.
+std::atomic<int> slowTries{0};
+std::atomic<ULONGLONG> lastSlowTry{0};
+win32::ClipboardPut SlowlyBusy(HWND, const std::wstring&) {
+    Sleep(100);
+    ++slowTries;
+    lastSlowTry = GetTickCount64();
+    return win32::ClipboardPut::kBusy;
+}
+
+// The copy is given up a fixed time after the press, however slowly the
+// tries go.
+TEST_F(Form1, ABusyClipboardIsGivenUpInTimeHoweverSlowTheTries) {
+    using window::CopyKeys;
+    ScriptedSource source;
+    AppendDraw(source, {3, 8, 13, 18, 23, 28}, 2);
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    slowTries = 0;
+    window::ClipboardCall() = &SlowlyBusy;
+    ULONGLONG pressed = 0;
+    RunWith(form, [&] {
+        Click(form);
+        pressed = GetTickCount64();
+        PostMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(window::kCopyDrawCommand, window::kAcceleratorCode), 0);
+        WaitFor([] { return slowTries.load() > 0; });
+        // Long past the give-up, and past where 21 tries of this speed would end.
+        Sleep(static_cast<DWORD>(3 * CopyKeys::kGiveUpAfter + 500));
+    });
+    window::ClipboardCall() = &win32::PutTextOnClipboard;
+    EXPECT_GT(slowTries.load(), 1);
+    EXPECT_LE(lastSlowTry.load() - pressed, CopyKeys::kGiveUpAfter + CopyKeys::kRetryPeriod + 100 + 200)
+        << "tried again " << lastSlowTry.load() - pressed << " ms after the press";
+    form.RethrowFailure();
+}
+
 // Any program can post WM_TIMER with any id and any callback; DispatchMessage
 // calls a callback that the thread gave SetTimer with the posted id. The copy's
 // retry takes no pointer from it: a forged one is at most one more try. (A
