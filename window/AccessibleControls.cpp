@@ -41,18 +41,18 @@ const Oleacc& OleaccFunctions() {
     return oleacc;
 }
 
-using LoadTypeLibFunction = HRESULT(WINAPI*)(LPCOLESTR, ITypeLib**);
-
 // IAccessible's type information, which describes its dual interface, from
 // the type library in oleacc.dll: the module loaded above, by its full path.
+// LoadTypeLibEx with REGKIND_NONE only loads it: LoadTypeLib also registers
+// it, a write to the registry (their documentation).
 HRESULT TypeInfoFromOleacc(ITypeInfo** info) {
-    static const auto loadTypeLib = win32::SystemFunction<LoadTypeLibFunction>(L"oleaut32.dll", "LoadTypeLib");
+    static const auto loadTypeLib = win32::SystemFunction<decltype(&::LoadTypeLibEx)>(L"oleaut32.dll", "LoadTypeLibEx");
     const HMODULE module = OleaccFunctions().module;
     wchar_t path[MAX_PATH] = {};
     const DWORD length = module ? GetModuleFileNameW(module, path, MAX_PATH) : 0;
     if (!loadTypeLib || length == 0 || length >= MAX_PATH) return TYPE_E_CANTLOADLIBRARY;
     ITypeLib* library = nullptr;
-    const HRESULT loaded = loadTypeLib(path, &library);
+    const HRESULT loaded = loadTypeLib(path, REGKIND_NONE, &library);
     if (FAILED(loaded)) return loaded;
     const win32::UniqueCom<ITypeLib> owned(library);
     return owned->GetTypeInfoOfGuid(__uuidof(IAccessible), info);
