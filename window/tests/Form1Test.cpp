@@ -652,7 +652,6 @@ TEST_F(Form1, ADpiScaledSizeAskedByAnotherThreadIsRefused) {
 }
 
 TEST_F(Form1, ARealDpiChangeIsTakenAndLandsOnTheWorkArea) {
-    using namespace window::layout;
     ScriptedSource source;
     window::Form1 form(GetModuleHandleW(nullptr), source);
     form.Load();
@@ -682,8 +681,9 @@ TEST_F(Form1, ARealDpiChangeIsTakenAndLandsOnTheWorkArea) {
         GetClientRect(form.hwnd(), &client);
         EXPECT_NE(reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0)), font)
             << c.what << ": a DPI change that Windows sent was refused";
-        EXPECT_EQ(client.right, PxAt(kClientWidthTwips, static_cast<int>(dpi))) << c.what;
-        EXPECT_EQ(client.bottom, PxAt(kClientHeightTwips, static_cast<int>(dpi))) << c.what;
+        const SIZE designed = testing_support::DesignedLayoutAt(static_cast<int>(dpi)).client;
+        EXPECT_EQ(client.right, designed.cx) << c.what;
+        EXPECT_EQ(client.bottom, designed.cy) << c.what;
         EXPECT_TRUE(frame.left >= work.left && frame.top >= work.top && frame.right <= work.right &&
                     frame.bottom <= work.bottom)
             << c.what << ": frame " << frame.left << "," << frame.top << " to " << frame.right << "," << frame.bottom;
