@@ -775,6 +775,44 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
     form.RethrowFailure();
 }
 
+// The copy keys for the whole window: Ctrl alone with C or Insert, to the
+// form or any of its controls, never another window's.
+TEST_F(Form1, CopyKeysAreTheWindowsWhicheverControlHasThem) {
+    ScriptedSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    form.Load();
+    const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    std::vector<std::pair<const char*, HWND>> targets{
+        {"the form", form.hwnd()}, {"Command1", form.Command1()}, {"Label2", form.Label2()}};
+    for (int k = 0; k < 6; ++k) targets.emplace_back("a Label1", form.Label1(k));
+    const struct {
+        const char* held;
+        std::vector<int> keys;
+        bool copies;
+    } kHeld[] = {{"Ctrl", {VK_CONTROL}, true},
+                 {"Ctrl+Shift", {VK_CONTROL, VK_SHIFT}, false},
+                 {"Ctrl+Alt", {VK_CONTROL, VK_MENU}, false},
+                 {"nothing", {}, false}};
+    BYTE saved[256] = {};
+    ASSERT_TRUE(GetKeyboardState(saved));
+    for (const auto& h : kHeld) {
+        BYTE state[256] = {};
+        for (const int key : h.keys) state[key] = 0x80;
+        ASSERT_TRUE(SetKeyboardState(state));
+        for (const WPARAM key : {WPARAM{'C'}, WPARAM{VK_INSERT}}) {
+            for (const auto& [name, hwnd] : targets) {
+                const MSG message{hwnd, WM_KEYDOWN, key, 0, 0, {}};
+                EXPECT_EQ(window::TranslateCopyKeys(form.hwnd(), message), h.copies) << h.held << " to " << name;
+            }
+            const MSG elsewhere{other, WM_KEYDOWN, key, 0, 0, {}};
+            EXPECT_FALSE(window::TranslateCopyKeys(form.hwnd(), elsewhere)) << h.held << " to another window";
+        }
+    }
+    SetKeyboardState(saved);
+    DestroyWindow(other);
+    form.RethrowFailure();
+}
+
 // A clipboard that stays busy, so the copy keeps its retry timer running; and
 // what the form's WM_TIMER messages carry as they leave the queue.
 win32::ClipboardPut AlwaysBusy(HWND, const std::wstring&) { return win32::ClipboardPut::kBusy; }
