@@ -127,7 +127,7 @@ inline constinit Call<decltype(&::CoInitializeEx)> CoInitializeEx{ole32, "CoInit
 inline constinit Call<decltype(&::CoUninitialize)> CoUninitialize{ole32, "CoUninitialize"};
 inline constinit Call<decltype(&::SysAllocStringLen)> SysAllocStringLen{oleaut32, "SysAllocStringLen"};
 inline constinit Call<decltype(&::SysFreeString)> SysFreeString{oleaut32, "SysFreeString"};
-inline constinit Call<decltype(&::LoadTypeLib)> LoadTypeLib{oleaut32, "LoadTypeLib"};
+inline constinit Call<decltype(&::LoadTypeLibEx)> LoadTypeLibEx{oleaut32, "LoadTypeLibEx"};
 inline constinit Call<decltype(&::CreateStdAccessibleObject)> CreateStdAccessibleObject{oleacc,
                                                                                         "CreateStdAccessibleObject"};
 inline constinit Call<decltype(&::LresultFromObject)> LresultFromObject{oleacc, "LresultFromObject"};

@@ -13,6 +13,7 @@
 #include "window/CallbackBarrier.h"
 #include "window/CommonControls.h"
 #include "window/Layout.h"
+#include "window/PostedMessages.h"
 
 namespace window {
 
@@ -28,15 +29,16 @@ using win32::calls::LresultFromObject;
 
 // IAccessible's type information, which describes its dual interface, from
 // the type library in oleacc.dll: the module of the functions above, by its
-// full path.
+// full path. LoadTypeLibEx with REGKIND_NONE only loads it: LoadTypeLib also
+// registers it, a write to the registry (their documentation).
 HRESULT TypeInfoFromOleacc(ITypeInfo** info) {
-    using win32::calls::LoadTypeLib;
+    using win32::calls::LoadTypeLibEx;
     const HMODULE module = win32::calls::oleacc.Module();
     wchar_t path[MAX_PATH] = {};
     const DWORD length = module ? GetModuleFileNameW(module, path, MAX_PATH) : 0;
-    if (!LoadTypeLib || length == 0 || length >= MAX_PATH) return TYPE_E_CANTLOADLIBRARY;
+    if (!LoadTypeLibEx || length == 0 || length >= MAX_PATH) return TYPE_E_CANTLOADLIBRARY;
     ITypeLib* library = nullptr;
-    const HRESULT loaded = LoadTypeLib(path, &library);
+    const HRESULT loaded = LoadTypeLibEx(path, REGKIND_NONE, &library);
     if (FAILED(loaded)) return loaded;
     const win32::UniqueCom<ITypeLib> owned(library);
     return owned->GetTypeInfoOfGuid(__uuidof(IAccessible), info);
@@ -281,6 +283,7 @@ LRESULT AccessibleObjectFor(HWND control, const AccessibleWindow& window, WPARAM
 LRESULT CALLBACK AccessibleControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                        DWORD_PTR accessibleWindow) {
     return Guard(LRESULT{0}, [&] {
+        if (IsForeignCreateOrDestroy(message)) return LRESULT{0};
         const auto& window = *reinterpret_cast<const AccessibleWindow*>(accessibleWindow);
         // The object id comes as a 32-bit value in lParam.
         if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {

@@ -1,7 +1,6 @@
 #include "window/CopyKeys.h"
 
 #include "draw/DrawTexts.h"
-#include "window/CallbackBarrier.h"
 
 namespace window {
 
@@ -39,12 +38,8 @@ void CopyKeys::Copy(HWND form) {
     form_ = form;
     pending_ = draw::SpokenDraw(*shown_);
     clipboardAtPress_ = GetClipboardSequenceNumber();
-    triesLeft_ = kRetries;
+    pressedAt_ = GetTickCount64();
     Try();
-}
-
-void CALLBACK CopyKeys::Retry(HWND, UINT, UINT_PTR id, DWORD) {
-    Guard([id] { reinterpret_cast<CopyKeys*>(id)->Try(); });
 }
 
 void CopyKeys::Try() {
@@ -55,13 +50,17 @@ void CopyKeys::Try() {
     if (GetClipboardSequenceNumber() != clipboardAtPress_) return Drop();
     // A clipboard that another program keeps open is not worth a failure
     // report; nor is one that cannot take the text.
-    if (ClipboardCall()(form_, *pending_) != win32::ClipboardPut::kBusy || triesLeft_-- <= 0) return Drop();
+    if (ClipboardCall()(form_, *pending_) != win32::ClipboardPut::kBusy ||
+        GetTickCount64() - pressedAt_ >= kGiveUpAfter)
+        return Drop();
     // The same id again only restarts the timer (SetTimer's documentation).
-    if (!SetTimer(form_, TimerId(), kRetryPeriod, &CopyKeys::Retry)) Drop();
+    // No TIMERPROC: DispatchMessage calls one with whatever a posted WM_TIMER
+    // says; the form's window procedure, which has the barrier, takes it.
+    if (!SetTimer(form_, kCopyRetryTimer, kRetryPeriod, nullptr)) Drop();
 }
 
 void CopyKeys::Drop() {
-    if (form_) KillTimer(form_, TimerId());
+    if (form_) KillTimer(form_, kCopyRetryTimer);
     pending_.reset();
 }
 

@@ -15,6 +15,10 @@ namespace window {
 constexpr int kCopyDrawCommand = 0x4300;
 constexpr int kAcceleratorCode = 1;
 
+// The id of the copy retry timer on the form: its WM_TIMER carries no
+// pointer, so one that another program posts costs at most an extra try.
+constexpr UINT_PTR kCopyRetryTimer = 0x4301;
+
 // Ctrl+C and Ctrl+Insert (Shift and Alt up) pressed while `form` or any of its
 // controls has the keyboard, whichever control that is: sends `form` the copy
 // command and says the key is done with. Called by the loop before dispatch,
@@ -29,12 +33,15 @@ PutTextCall& ClipboardCall();
 // readers hear it; before the first draw the clipboard is left alone. While
 // another program holds the clipboard open the copy is tried again on a timer
 // of the window's, never waiting on its thread, and left undone, with no box,
-// if the clipboard stays busy for kRetries tries. A press while one is
-// pending replaces it: the presses make one copy, of the last press's draw.
+// once the clipboard has stayed busy for kGiveUpAfter since the last press. A
+// press while one is pending replaces it: the presses make one copy, of the
+// last press's draw.
 class CopyKeys {
 public:
-    static constexpr int kRetries = 20;
     static constexpr UINT kRetryPeriod = 50;  // ms
+    // A time since the last press, not a count of tries, which a busy
+    // machine would stretch.
+    static constexpr ULONGLONG kGiveUpAfter = 1000;  // ms
 
     explicit CopyKeys(const std::optional<draw::DrawResult>& shown) : shown_(shown) {}
     CopyKeys(const CopyKeys&) = delete;
@@ -42,18 +49,18 @@ public:
     ~CopyKeys() { Drop(); }
 
     void Copy(HWND form);
+    // The form's WM_TIMER with kCopyRetryTimer: the next try, if one is pending.
+    void OnTimer() { Try(); }
 
 private:
-    static void CALLBACK Retry(HWND form, UINT message, UINT_PTR id, DWORD time);
     void Try();
     void Drop();
-    UINT_PTR TimerId() const { return reinterpret_cast<UINT_PTR>(this); }
 
     const std::optional<draw::DrawResult>& shown_;  // the window's, which outlives it
     HWND form_ = nullptr;
     std::optional<std::wstring> pending_;  // the text not yet on the clipboard
     DWORD clipboardAtPress_ = 0;           // the clipboard's sequence number at the press
-    int triesLeft_ = 0;
+    ULONGLONG pressedAt_ = 0;              // GetTickCount64 at the last press
 };
 
 }  // namespace window

@@ -2,6 +2,7 @@
 
 #include "window/CallbackBarrier.h"
 #include "window/CommonControls.h"
+#include "window/PostedMessages.h"
 
 namespace window {
 
@@ -11,6 +12,7 @@ constexpr UINT_PTR kFieldFocusSubclassId = 3;
 
 LRESULT CALLBACK FieldFocusProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR keeper) {
     return Guard(LRESULT{0}, [&] {
+        if (IsForeignCreateOrDestroy(message)) return LRESULT{0};
         if (message == WM_SETFOCUS) {
             SetFocus(reinterpret_cast<HWND>(keeper));
             return LRESULT{0};

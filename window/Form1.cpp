@@ -318,6 +318,7 @@ void Form1::Show(int showCommand) {
 void Form1::RethrowFailure() { RethrowKeptFailure(); }
 
 LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsForeignCreateOrDestroy(message)) return 0;  // touches nothing that can throw
     if (message == WM_NCCREATE) {
         auto* self = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->hwnd_ = hwnd;
@@ -340,6 +341,9 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND:
             OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
+        case WM_TIMER:
+            if (wParam == kCopyRetryTimer) copyKeys_.OnTimer();
+            return 0;
         case WM_LBUTTONDOWN:
             OnMouseDown(help::mouse::kLeftButton, lParam);
             return 0;
@@ -360,6 +364,10 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 OnDpiChanged(*dpi, *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case win32::dpi::kGetDpiScaledSize:
+            // Windows sends it from the window's own thread, in its move and
+            // size loop; another thread's may point anywhere. A refusal costs
+            // only Windows' linear size, which WM_DPICHANGED then corrects.
+            if (SentByAnotherThread()) return FALSE;
             return OnGetDpiScaledSize(static_cast<UINT>(wParam), reinterpret_cast<SIZE*>(lParam));
         case DM_GETDEFID:
             return MAKELRESULT(layout::kCommand1Id, DC_HASDEFID);  // Enter stays on Command1

@@ -35,6 +35,20 @@ bool IsSentOnlyMessage(UINT message) {
     }
 }
 
+bool SentByAnotherThread() { return (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0; }
+
+bool IsForeignCreateOrDestroy(UINT message) {
+    switch (message) {
+        case WM_NCCREATE:
+        case WM_CREATE:
+        case WM_DESTROY:
+        case WM_NCDESTROY:
+            return SentByAnotherThread();
+        default:
+            return false;
+    }
+}
+
 PostedMessageFilter::PostedMessageFilter()
     : hook_(win32::Checked("SetWindowsHookEx(WH_GETMESSAGE)", [] {
           return SetWindowsHookExW(WH_GETMESSAGE, &RefusePostedSentOnlyMessages, nullptr, GetCurrentThreadId());

@@ -13,6 +13,17 @@ namespace window {
 // point at nothing.
 bool IsSentOnlyMessage(UINT message);
 
+// WM_NCCREATE, WM_CREATE, WM_DESTROY or WM_NCDESTROY sent by another thread:
+// never Windows' own, which come from the window's thread (CreateWindowEx
+// sends them on the creating thread; DestroyWindow cannot destroy another
+// thread's window), so they are answered with 0 and change nothing. Sent by
+// another thread means InSendMessageEx gives ISMEX_SEND, ISMEX_NOTIFY or
+// ISMEX_CALLBACK (its documentation).
+bool IsForeignCreateOrDestroy(UINT message);
+
+// The message being handled came from another thread, of this process or any.
+bool SentByAnotherThread();
+
 // While one lives, every posted sent-only message that a loop of this thread
 // takes from the queue, the program's own, a menu's or a message box's, is
 // turned into WM_NULL before anyone dispatches it.

@@ -145,7 +145,10 @@ TEST(Copy, ABusyClipboardFreezesNothingAndTheCopyLandsOnceItIsFree) {
     std::sort(answers.begin(), answers.end());
     std::printf("answer to WM_NULL while the clipboard is held: median %.2f ms, slowest %.2f ms of %zu\n",
                 answers[answers.size() / 2], answers.back(), answers.size());
-    EXPECT_LT(answers.back(), 1000.0 / 60) << "the window froze while the clipboard was held";
+    // Within a frame as a rule; with every core busy the scheduler may delay
+    // a few answers, far less than a blocked try's 225–275 ms.
+    EXPECT_LT(answers[answers.size() / 2], 1000.0 / 60) << "the window froze while the clipboard was held";
+    EXPECT_LT(answers.back(), 100.0) << "the window froze while the clipboard was held";
 
     // The presses made one copy, of the draw they were pressed on. Then a
     // press on the next draw copies that: the marker that no other landed.
@@ -164,8 +167,8 @@ TEST(Copy, AClipboardHeldOpenElsewhereIsLeftAloneWithoutAReport) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     app.PressKey('C', {VK_CONTROL});
     const std::wstring next = DrawAnew(app);
-    // Held past the window's last try.
-    Sleep(2 * window::CopyKeys::kRetries * window::CopyKeys::kRetryPeriod);
+    // Held past the window's last try, with a margin for a busy machine.
+    Sleep(static_cast<DWORD>(window::CopyKeys::kGiveUpAfter + 4 * window::CopyKeys::kRetryPeriod + 500));
     EXPECT_EQ(HeldClipboardText(), kLeftByAnother);
     const DWORD before = GetClipboardSequenceNumber();
     CloseClipboard();

@@ -275,7 +275,7 @@ TEST_F(Dpi, DpiChangesThatWindowsDidNotGiveChangeNothing) {
 }
 
 TEST_F(Dpi, PostedDpiMessagesWithPointersIntoNothingAreIgnoredInEveryLoop) {
-    // Windows sends both; any program can post them, with a pointer that
+    // Windows sends these; any program can post them, with a pointer that
     // means nothing in the program's memory. The menu's and the message box's
     // loops dispatch posted messages as the program's own does; posted ones
     // are taken before the key that closes them, which is input.
@@ -283,6 +283,7 @@ TEST_F(Dpi, PostedDpiMessagesWithPointersIntoNothingAreIgnoredInEveryLoop) {
         EXPECT_TRUE(PostMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), 1));
         EXPECT_TRUE(PostMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), 0x10));
         EXPECT_TRUE(PostMessageW(form, win32::dpi::kGetDpiScaledSize, 144, 0x10));
+        EXPECT_TRUE(PostMessageW(form, WM_NCDESTROY, 0, 0));  // would part the window from its object
     };
     const struct {
         const char* where;

@@ -196,6 +196,26 @@ TEST(Window, LeftClickDoesNothingAndClosingEnds) {
     EXPECT_EQ(app.WaitForExit(5s), 0u) << "Alt+F4 must end the program at once";
 }
 
+// Another program can send the messages that create and destroy a window;
+// Windows' own come from the window's thread only. Sent from here, they must
+// leave the window, its fields and its button working, and closing must end
+// the program.
+TEST(Window, CreateAndDestroyMessagesFromAnotherProgramChangeNothing) {
+    App app;
+    for (const HWND target :
+         {app.form(), app.Control(kLabel1FirstId), app.Control(kLabel2Id), app.Control(kCommand1Id)})
+        for (const UINT message : {WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}) {
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(target, message, 0, 0, SMTO_NORMAL, 2000, &ignored);
+        }
+    const std::wstring shown = app.FieldsText();
+    app.PressKey(VK_RETURN);
+    ASSERT_TRUE(e2e::WaitFor([&] { return Drawn(app) && app.FieldsText() != shown; }))
+        << "Enter drew nothing after the forged messages";
+    PostMessageW(app.form(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.WaitForExit(5s), 0u) << "closing must end the program";
+}
+
 // What a run could have written, by where it lies: every file below the
 // folders a program can write to without asking (its own folder, the working
 // folder, %TEMP%, %APPDATA%, %LOCALAPPDATA%) with its size and time of last

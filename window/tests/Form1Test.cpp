@@ -25,6 +25,7 @@
 #include "win32/Clipboard.h"
 #include "win32/Dpi.h"
 #include "win32/DynamicCalls.h"
+#include "win32/Handles.h"
 #include "win32/Utf8.h"
 #include "win32/Win32Error.h"
 #include "window/CommonControls.h"
@@ -619,8 +620,40 @@ TEST_F(Form1, DpiMessagesThatWindowsCannotSendChangeNothingAndTheFrameIsTheLimit
 // A real change is taken wherever its suggestion lies, and the frame lands on
 // the work area of the monitor nearest to it: across the screen's left edge,
 // off every screen (as while displays change), or far beyond the corner.
+// Windows asks for the size at a new DPI from the window's own thread; the
+// same question from another thread, with a DPI that Windows gives, is
+// refused and its pointer left alone.
+TEST_F(Form1, ADpiScaledSizeAskedByAnotherThreadIsRefused) {
+    ScriptedSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    form.Load();
+    form.Show(SW_SHOW);
+    const UINT dpi = win32::dpi::SystemDpi() == 144 ? 192 : 144;
+    WindowsGives(dpi);
+    SIZE asked{-1, -1};
+    LRESULT answer = -1;
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        answer = SendMessageW(form.hwnd(), win32::dpi::kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&asked));
+        done = true;
+    });
+    while (!done) {  // the sent message is taken while this thread looks at its queue
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        Sleep(1);
+    }
+    other.join();
+    EXPECT_EQ(answer, FALSE) << "another thread's question was answered";
+    EXPECT_EQ(asked.cx, -1);
+    EXPECT_EQ(asked.cy, -1);
+    SIZE own{-1, -1};
+    EXPECT_EQ(SendMessageW(form.hwnd(), win32::dpi::kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&own)), TRUE)
+        << "the window's own thread's question was refused";
+    EXPECT_GT(own.cx, 0);
+    form.RethrowFailure();
+}
+
 TEST_F(Form1, ARealDpiChangeIsTakenAndLandsOnTheWorkArea) {
-    using namespace window::layout;
     ScriptedSource source;
     window::Form1 form(GetModuleHandleW(nullptr), source);
     form.Load();
@@ -650,8 +683,9 @@ TEST_F(Form1, ARealDpiChangeIsTakenAndLandsOnTheWorkArea) {
         GetClientRect(form.hwnd(), &client);
         EXPECT_NE(reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0)), font)
             << c.what << ": a DPI change that Windows sent was refused";
-        EXPECT_EQ(client.right, PxAt(kClientWidthTwips, static_cast<int>(dpi))) << c.what;
-        EXPECT_EQ(client.bottom, PxAt(kClientHeightTwips, static_cast<int>(dpi))) << c.what;
+        const SIZE designed = testing_support::DesignedLayoutAt(static_cast<int>(dpi)).client;
+        EXPECT_EQ(client.right, designed.cx) << c.what;
+        EXPECT_EQ(client.bottom, designed.cy) << c.what;
         EXPECT_TRUE(frame.left >= work.left && frame.top >= work.top && frame.right <= work.right &&
                     frame.bottom <= work.bottom)
             << c.what << ": frame " << frame.left << "," << frame.top << " to " << frame.right << "," << frame.bottom;
@@ -686,20 +720,22 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
     window::Form1 form(GetModuleHandleW(nullptr), source);
     const PVOID handler = AddVectoredExceptionHandler(1, &CountLowAccesses);
     lowAccesses = 0;
-    WindowsGives(144);  // even at the DPI Windows gives
+    // The DPI messages name a DPI other than the window's, one Windows gives
+    // it now; WM_NCDESTROY would part the window from its object. The others
+    // that Windows only sends cannot be posted (ERROR_MESSAGE_SYNC_ONLY).
     const struct {
         UINT message;
         WPARAM wParam;
-    } kPosted[] = {{win32::dpi::kGetDpiScaledSize, 144},
-                   {WM_DPICHANGED, MAKEWPARAM(144, 144)},
-                   {WM_GETMINMAXINFO, 0},
-                   {WM_WINDOWPOSCHANGING, 0},
-                   {WM_NCCREATE, 0}};
+    } kPosted[] = {{win32::dpi::kGetDpiScaledSize, 144}, {WM_DPICHANGED, MAKEWPARAM(144, 144)}, {WM_NCDESTROY, 0}};
     std::vector<std::wstring> afterMenu, afterBox, beforeBox;
     bool menuOpened = false, boxOpened = false;
     RunWith(form, [&] {
+        WindowsGives(144);  // the window was made at the system's DPI
+        const HWND window = form.hwnd();
         const auto postAll = [&] {
-            for (const auto& p : kPosted) PostMessageW(form.hwnd(), p.message, p.wParam, 0x10);
+            for (const auto& p : kPosted)
+                EXPECT_TRUE(PostMessageW(form.hwnd(), p.message, p.wParam, 0x10))
+                    << p.message << ": error " << GetLastError();
         };
         const auto drawAfter = [&](const std::vector<std::wstring>& before) {
             PostMessageW(form.Command1(), BM_CLICK, 0, 0);
@@ -721,6 +757,12 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
         afterBox = drawAfter(FieldTexts(form));
         if (box) SendMessageW(box, WM_COMMAND, IDOK, 0);
         WaitFor([] { return FindMessageBox(L"恭喜") == nullptr; });
+        // A form parted from its window could never end the loop: the test
+        // is to fail then, not hang.
+        if (!form.hwnd()) {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 0, 0);
+        }
     });
     RemoveVectoredExceptionHandler(handler);
     EXPECT_TRUE(menuOpened);
@@ -732,6 +774,137 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
     EXPECT_EQ(lowAccesses.load(), 0) << "a posted message's pointer was followed";
     RECT client{};
     GetClientRect(form.hwnd(), &client);
+    form.RethrowFailure();
+}
+
+// The copy keys for the whole window: Ctrl alone with C or Insert, to the
+// form or any of its controls, never another window's.
+TEST_F(Form1, CopyKeysAreTheWindowsWhicheverControlHasThem) {
+    ScriptedSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    form.Load();
+    const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    std::vector<std::pair<const char*, HWND>> targets{
+        {"the form", form.hwnd()}, {"Command1", form.Command1()}, {"Label2", form.Label2()}};
+    for (int k = 0; k < 6; ++k) targets.emplace_back("a Label1", form.Label1(k));
+    const struct {
+        const char* held;
+        std::vector<int> keys;
+        bool copies;
+    } kHeld[] = {{"Ctrl", {VK_CONTROL}, true},
+                 {"Ctrl+Shift", {VK_CONTROL, VK_SHIFT}, false},
+                 {"Ctrl+Alt", {VK_CONTROL, VK_MENU}, false},
+                 {"nothing", {}, false}};
+    BYTE saved[256] = {};
+    ASSERT_TRUE(GetKeyboardState(saved));
+    for (const auto& h : kHeld) {
+        BYTE state[256] = {};
+        for (const int key : h.keys) state[key] = 0x80;
+        ASSERT_TRUE(SetKeyboardState(state));
+        for (const WPARAM key : {WPARAM{'C'}, WPARAM{VK_INSERT}}) {
+            for (const auto& [name, hwnd] : targets) {
+                const MSG message{hwnd, WM_KEYDOWN, key, 0, 0, {}};
+                EXPECT_EQ(window::TranslateCopyKeys(form.hwnd(), message), h.copies) << h.held << " to " << name;
+            }
+            const MSG elsewhere{other, WM_KEYDOWN, key, 0, 0, {}};
+            EXPECT_FALSE(window::TranslateCopyKeys(form.hwnd(), elsewhere)) << h.held << " to another window";
+        }
+    }
+    SetKeyboardState(saved);
+    DestroyWindow(other);
+    form.RethrowFailure();
+}
+
+// A clipboard that stays busy, so the copy keeps its retry timer running; and
+// what the form's WM_TIMER messages carry as they leave the queue.
+win32::ClipboardPut AlwaysBusy(HWND, const std::wstring&) { return win32::ClipboardPut::kBusy; }
+HWND timerWindow = nullptr;
+std::atomic<LPARAM> timerProc{0};
+std::atomic<int> retryTimers{0};
+LRESULT CALLBACK SeeTimers(int code, WPARAM removed, LPARAM message) noexcept {
+    const MSG& taken = *reinterpret_cast<const MSG*>(message);
+    if (code == HC_ACTION && taken.message == WM_TIMER && taken.hwnd == timerWindow) {
+        timerProc = taken.lParam;
+        ++retryTimers;
+    }
+    return CallNextHookEx(nullptr, code, removed, message);
+}
+
+// A clipboard that stays busy and is slow to say so, as on a loaded machine.
+std::atomic<int> slowTries{0};
+std::atomic<ULONGLONG> lastSlowTry{0};
+win32::ClipboardPut SlowlyBusy(HWND, const std::wstring&) {
+    Sleep(100);
+    ++slowTries;
+    lastSlowTry = GetTickCount64();
+    return win32::ClipboardPut::kBusy;
+}
+
+// The copy is given up a fixed time after the press, however slowly the
+// tries go.
+TEST_F(Form1, ABusyClipboardIsGivenUpInTimeHoweverSlowTheTries) {
+    using window::CopyKeys;
+    ScriptedSource source;
+    AppendDraw(source, {3, 8, 13, 18, 23, 28}, 2);
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    slowTries = 0;
+    window::ClipboardCall() = &SlowlyBusy;
+    ULONGLONG pressed = 0;
+    RunWith(form, [&] {
+        Click(form);
+        pressed = GetTickCount64();
+        PostMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(window::kCopyDrawCommand, window::kAcceleratorCode), 0);
+        WaitFor([] { return slowTries.load() > 0; });
+        // Long past the give-up, and past where 21 tries of this speed would end.
+        Sleep(static_cast<DWORD>(3 * CopyKeys::kGiveUpAfter + 500));
+    });
+    window::ClipboardCall() = &win32::PutTextOnClipboard;
+    EXPECT_GT(slowTries.load(), 1);
+    EXPECT_LE(lastSlowTry.load() - pressed, CopyKeys::kGiveUpAfter + CopyKeys::kRetryPeriod + 100 + 200)
+        << "tried again " << lastSlowTry.load() - pressed << " ms after the press";
+    form.RethrowFailure();
+}
+
+// Any program can post WM_TIMER with any id and any callback; DispatchMessage
+// calls a callback that the thread gave SetTimer with the posted id. The copy's
+// retry takes no pointer from it: a forged one is at most one more try. (A
+// callback that the thread never registered is not posted here: Windows
+// refuses it, Wine 8 calls it, which no program can prevent.)
+TEST_F(Form1, ForgedTimerMessagesReachNothing) {
+    ScriptedSource source;
+    AppendDraw(source, {3, 8, 13, 18, 23, 28}, 2);
+    AppendDraw(source, {1, 2, 3, 4, 5, 6}, 7);
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    const PVOID handler = AddVectoredExceptionHandler(1, &CountLowAccesses);
+    lowAccesses = 0;
+    retryTimers = 0;
+    timerProc = 0;
+    window::ClipboardCall() = &AlwaysBusy;
+    const win32::UniqueHook hook(SetWindowsHookExW(WH_GETMESSAGE, &SeeTimers, nullptr, GetCurrentThreadId()));
+    std::vector<std::wstring> afterForgeries;
+    bool retried = false;
+    RunWith(form, [&] {
+        timerWindow = form.hwnd();
+        Click(form);
+        PostMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(window::kCopyDrawCommand, window::kAcceleratorCode), 0);
+        retried = WaitFor([] { return retryTimers.load() > 0; });
+        const LPARAM proc = timerProc.load();
+        const struct {
+            WPARAM id;
+            LPARAM callback;
+        } kForged[] = {{0x10, proc}, {window::kCopyRetryTimer, proc}, {window::kCopyRetryTimer, 0}};
+        for (const auto& f : kForged) EXPECT_TRUE(PostMessageW(form.hwnd(), WM_TIMER, f.id, f.callback));
+        const auto before = FieldTexts(form);
+        PostMessageW(form.Command1(), BM_CLICK, 0, 0);
+        WaitFor([&] { return FieldTexts(form) != before; });
+        afterForgeries = FieldTexts(form);
+    });
+    window::ClipboardCall() = &win32::PutTextOnClipboard;
+    RemoveVectoredExceptionHandler(handler);
+    EXPECT_TRUE(retried) << "the busy clipboard was not tried again";
+    EXPECT_EQ(afterForgeries, (std::vector<std::wstring>{L"01", L"02", L"03", L"04", L"05", L"06", L"07"}))
+        << "no draw after the forged timer messages";
+    EXPECT_EQ(lowAccesses.load(), 0) << "a forged timer id was followed as a pointer";
     form.RethrowFailure();
 }
 
