@@ -55,7 +55,8 @@ rc=$?
 set -e
 tr -d '\r' <"$work/output"
 
-programs=$(grep -c '^test_runner.exe ' "$bundle/run-tests.cmd")
+programs=$(grep -c '^"%~dp0test_runner.exe" ' "$bundle/run-tests.cmd" || true)
+[ "$programs" -gt 0 ] || { echo "FAIL: run-tests.cmd names no program to run"; exit 1; }
 last=$(tr -d '\r' <"$work/output" | tail -n 1)
 if ! [[ $last =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed,\ ([0-9]+)\ skipped$ ]]; then
   echo "FAIL: no closing line of totals (exit code $rc)"
