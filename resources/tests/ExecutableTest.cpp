@@ -69,6 +69,7 @@ class Executable : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         image = ReadFile(testing_support::TestFile(L"Vantorix.exe"));
+        // As data, by full path: nothing of it runs and no DLL is searched for.
         module = LoadLibraryExW(testing_support::TestFile(L"Vantorix.exe").c_str(), nullptr,
                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     }
@@ -103,6 +104,7 @@ protected:
     // DLL names in capitals, sorted.
     static std::vector<std::string> Imports() {
         std::vector<std::string> imports;
+        // By full path, its imports left unloaded: no DLL is searched for, so none can be planted.
         HMODULE mapped =
             LoadLibraryExW(testing_support::TestFile(L"Vantorix.exe").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
         if (!mapped) return imports;
@@ -457,34 +459,20 @@ TEST_F(Executable, ManifestNamesEverySupportedWindows) {
     EXPECT_EQ(SupportedOsIds(context.Query(CompatibilityInformationInActivationContext)), expected);
 }
 
-// The functions the executable imports, by DLL (upper case).
-std::map<std::string, std::set<std::string>> ImportedFunctions() {
-    std::map<std::string, std::set<std::string>> imports;
-    HMODULE mapped =
-        LoadLibraryExW(testing_support::TestFile(L"Vantorix.exe").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
-    if (!mapped) return imports;
-    const auto* base = reinterpret_cast<const std::uint8_t*>(mapped);
-    const auto& nt =
-        *reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const auto& directory = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* dll = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); dll->Name;
-         ++dll) {
-        std::string name = reinterpret_cast<const char*>(base + dll->Name);
-        for (char& c : name) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-        const DWORD lookup = dll->OriginalFirstThunk ? dll->OriginalFirstThunk : dll->FirstThunk;
-        for (auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA32*>(base + lookup); thunk->u1.AddressOfData; ++thunk)
-            if (!IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal))
-                imports[name].insert(
-                    reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData)->Name);
+// The functions imported by name, by DLL (upper case), from Imports()'s list.
+std::map<std::string, std::set<std::string>> ImportedFunctions(const std::vector<std::string>& imports) {
+    std::map<std::string, std::set<std::string>> byDll;
+    for (const std::string& import : imports) {
+        const size_t bang = import.find('!');
+        if (import.compare(bang + 1, 1, "#") != 0) byDll[import.substr(0, bang)].insert(import.substr(bang + 1));
     }
-    FreeLibrary(mapped);
-    return imports;
+    return byDll;
 }
 
 TEST_F(Executable, ImportsNoDpiFunctionThatWindows7Lacks) {
     // Windows 8.1's and 10's DPI functions are looked up at run time; an
     // import of one would keep the program from starting on Windows 7 SP1.
-    const auto imports = ImportedFunctions();
+    const auto imports = ImportedFunctions(Imports());
     ASSERT_TRUE(imports.count("USER32.DLL"));
     EXPECT_TRUE(imports.at("USER32.DLL").count("CreateWindowExW")) << "the import list was not read";
     const std::set<std::string> newerThan7{"GetDpiForWindow",
