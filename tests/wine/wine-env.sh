@@ -3,10 +3,17 @@
 
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win32
+# VANTORIX_WINEARCH=win64 runs the same 32-bit programs in a 64-bit prefix, under
+# WoW64 as on every 64-bit Windows; a prefix made for one WINEARCH refuses the other.
+export WINEARCH=${VANTORIX_WINEARCH:-win32}
+case "$WINEARCH" in
+  win32) vantorix_arch_suffix= ;;
+  win64) vantorix_arch_suffix=-win64 ;;
+  *) echo "VANTORIX_WINEARCH must be win32 or win64: '$WINEARCH'" >&2; return 1 ;;
+esac
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 
-VANTORIX_WINE_TEMPLATE=${VANTORIX_WINE_TEMPLATE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantorix/wine-prefix}
+VANTORIX_WINE_TEMPLATE=${VANTORIX_WINE_TEMPLATE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantorix/wine-prefix$vantorix_arch_suffix}
 
 # Makes the ready prefix once: booted, and with Wine drawing the window frames
 # itself, since the virtual display has no window manager.
