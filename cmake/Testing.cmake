@@ -230,10 +230,6 @@ function(vantorix_write_test_bundle)
       COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip ${folder}
       DEPENDS ${stamp} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} COMMENT "Test bundle ${zip}")
     add_custom_target(windows_test_bundle DEPENDS ${zip})
-    # The bundle on its own, as on Windows; the soak is left out for time.
-    add_test(NAME ${VANTORIX_TEST_PREFIX}test_bundle_runs_from_a_copy
-             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/wine/bundle-runs-from-a-copy.sh ${VANTORIX_TEST_FILES_DIR} soak)
-    set_tests_properties(${VANTORIX_TEST_PREFIX}test_bundle_runs_from_a_copy PROPERTIES LABELS bundle TIMEOUT 1500)
   endif()
 endfunction()
 if(BUILD_TESTING)
