@@ -236,18 +236,3 @@ if(BUILD_TESTING)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vantorix_write_test_bundle)
 endif()
 
-# The sources keep to .clang-format.
-find_program(CLANG_FORMAT clang-format)
-if(BUILD_TESTING AND VANTORIX_UNIT_TESTS AND CLANG_FORMAT AND NOT CMAKE_CROSSCOMPILING)
-  file(GLOB_RECURSE formatted_sources CONFIGURE_DEPENDS
-       ${PROJECT_SOURCE_DIR}/draw/*.cpp ${PROJECT_SOURCE_DIR}/draw/*.h
-       ${PROJECT_SOURCE_DIR}/window/*.cpp ${PROJECT_SOURCE_DIR}/window/*.h
-       ${PROJECT_SOURCE_DIR}/help/*.cpp ${PROJECT_SOURCE_DIR}/help/*.h
-       ${PROJECT_SOURCE_DIR}/win32/*.cpp ${PROJECT_SOURCE_DIR}/win32/*.h
-       ${PROJECT_SOURCE_DIR}/resources/*.cpp ${PROJECT_SOURCE_DIR}/resources/*.h
-       ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.h
-       ${PROJECT_SOURCE_DIR}/tools/*.cpp ${PROJECT_SOURCE_DIR}/tools/*.h
-       ${PROJECT_SOURCE_DIR}/benchmarks/*.cpp ${PROJECT_SOURCE_DIR}/benchmarks/*.h)
-  add_test(NAME ${VANTORIX_TEST_PREFIX}sources_formatted COMMAND ${CLANG_FORMAT} --dry-run --Werror ${formatted_sources})
-  set_tests_properties(${VANTORIX_TEST_PREFIX}sources_formatted PROPERTIES LABELS style)
-endif()

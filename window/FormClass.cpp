@@ -60,8 +60,8 @@ FormClass::~FormClass() {
     // window of the class still exist, unregistering fails and the class keeps
     // its icons until the process ends.
     if (registered_ && !UnregisterClassW(Form1::kClassName, instance_)) {
-        bigIcon_.release();
-        smallIcon_.release();
+        static_cast<void>(bigIcon_.release());
+        static_cast<void>(smallIcon_.release());
     }
 }
 
