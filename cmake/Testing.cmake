@@ -1,3 +1,7 @@
+# The tests' registration: GoogleTest programs case by case, the Windows test
+# bundle's record and the files the tests need. How the build compiles and
+# links is cmake/BuildOptions.cmake.
+
 # GoogleTest for both builds: the host's packaged library natively, Debian's
 # googletest sources built with the cross compiler for Windows.
 include(CTest)
@@ -5,12 +9,6 @@ include(GoogleTest)
 
 option(VANTORIX_UNIT_TESTS "Register the ordinary tests" ON)
 set(VANTORIX_TEST_PREFIX "" CACHE STRING "Prefix of this build's test names, so that builds can share one ctest run")
-
-option(VANTORIX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-if(VANTORIX_SANITIZE AND NOT MSVC)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
-endif()
 
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
@@ -21,50 +19,6 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-# Windows programs need no DLL beyond those that Windows ships, and the same
-# sources give the same bytes.
-if(WIN32 AND NOT MSVC)
-  add_compile_options(-ffunction-sections -fdata-sections)
-endif()
-function(vantorix_windows_link target)
-  if(WIN32 AND NOT MSVC)
-    # Windows 7 SP1 (6.1) in the header, not ld's NT 4.0, and Terminal Server aware: Windows
-    # gives an older image old-program treatment (frame metrics, compatibility shims). Every
-    # Windows program of the build, so that a test sees the system as Vantorix.exe does.
-    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
-                        -Wl,--no-insert-timestamp -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-seh -Wl,--gc-sections -s
-                        -Wl,--major-subsystem-version,6,--minor-subsystem-version,1
-                        -Wl,--major-os-version,6,--minor-os-version,1 -Wl,--tsaware)
-    target_compile_definitions(${target} PRIVATE VANTORIX_STATIC_LIBSTDCXX)
-  endif()
-endfunction()
-
-# A program that links the resources carries the program's manifest as
-# resource 1; MSVC's linker would add one of its own.
-function(vantorix_own_manifest target)
-  if(MSVC)
-    target_link_options(${target} PRIVATE /MANIFEST:NO)
-  endif()
-endfunction()
-
-# Code that runs on the user's events, not in a loop: small matters more than
-# fast. The draw engine keeps the build's own optimisation.
-function(vantorix_optimise_for_size target)
-  if(MSVC)
-    target_compile_options(${target} PRIVATE /O1)
-  else()
-    target_compile_options(${target} PRIVATE -Os)
-  endif()
-endfunction()
-
-# A GUI program whose entry is wWinMain.
-function(vantorix_unicode_gui target)
-  if(WIN32 AND NOT MSVC)
-    target_link_options(${target} PRIVATE -municode -mwindows)
-  endif()
-  vantorix_windows_link(${target})
-endfunction()
-
 # The folder where a test finds the programs and files it needs (tests/support/TestFile.h):
 # for Windows the test bundle, which runs on any Windows as it is; natively the files alone.
 if(CMAKE_CROSSCOMPILING)
@@ -74,11 +28,6 @@ if(CMAKE_CROSSCOMPILING)
 else()
   set(VANTORIX_TEST_FILES_DIR ${CMAKE_BINARY_DIR}/test-files)
   set(VANTORIX_TEST_FILES_ENV ${VANTORIX_TEST_FILES_DIR})
-endif()
-# Programs that leave the build machine name their sources (__FILE__ in a failed
-# assertion) from the source tree's root, not by the machine's path.
-if(NOT MSVC)
-  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 endif()
 set(VANTORIX_TEST_TIMEOUT 300 CACHE STRING "Time limit in seconds of one test program in the test bundle")
 # What a GoogleTest program whose every case was skipped returns (tests/support/GTestMain.cpp).
@@ -236,18 +185,3 @@ if(BUILD_TESTING)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vantorix_write_test_bundle)
 endif()
 
-# The sources keep to .clang-format.
-find_program(CLANG_FORMAT clang-format)
-if(BUILD_TESTING AND VANTORIX_UNIT_TESTS AND CLANG_FORMAT AND NOT CMAKE_CROSSCOMPILING)
-  file(GLOB_RECURSE formatted_sources CONFIGURE_DEPENDS
-       ${PROJECT_SOURCE_DIR}/draw/*.cpp ${PROJECT_SOURCE_DIR}/draw/*.h
-       ${PROJECT_SOURCE_DIR}/window/*.cpp ${PROJECT_SOURCE_DIR}/window/*.h
-       ${PROJECT_SOURCE_DIR}/help/*.cpp ${PROJECT_SOURCE_DIR}/help/*.h
-       ${PROJECT_SOURCE_DIR}/win32/*.cpp ${PROJECT_SOURCE_DIR}/win32/*.h
-       ${PROJECT_SOURCE_DIR}/resources/*.cpp ${PROJECT_SOURCE_DIR}/resources/*.h
-       ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.h
-       ${PROJECT_SOURCE_DIR}/tools/*.cpp ${PROJECT_SOURCE_DIR}/tools/*.h
-       ${PROJECT_SOURCE_DIR}/benchmarks/*.cpp ${PROJECT_SOURCE_DIR}/benchmarks/*.h)
-  add_test(NAME ${VANTORIX_TEST_PREFIX}sources_formatted COMMAND ${CLANG_FORMAT} --dry-run --Werror ${formatted_sources})
-  set_tests_properties(${VANTORIX_TEST_PREFIX}sources_formatted PROPERTIES LABELS style)
-endif()

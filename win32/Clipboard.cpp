@@ -32,7 +32,7 @@ ClipboardPut PutTextOnClipboard(HWND owner, const std::wstring& text) {
     if (!EmptyClipboard()) return ClipboardPut::kFailed;
     // Once SetClipboardData has taken the memory, the system owns it.
     if (!SetClipboardData(CF_UNICODETEXT, memory.get())) return ClipboardPut::kFailed;
-    memory.release();
+    static_cast<void>(memory.release());
     return ClipboardPut::kDone;
 }
 

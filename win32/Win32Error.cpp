@@ -67,7 +67,7 @@ std::wstring SystemErrorText(DWORD code, const std::wstring& firstInsert) {
     // argument given, only a text whose every insert is a plain %1 is safe.
     if (onlyPlainFirst) {
         const DWORD_PTR arguments[] = {reinterpret_cast<DWORD_PTR>(firstInsert.c_str())};
-        const std::wstring filled = FormatSystemMessage(code, FORMAT_MESSAGE_ARGUMENT_ARRAY, arguments);
+        std::wstring filled = FormatSystemMessage(code, FORMAT_MESSAGE_ARGUMENT_ARRAY, arguments);
         if (!filled.empty()) return filled;
     }
     std::wstring withoutInserts = raw;

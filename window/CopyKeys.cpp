@@ -1,17 +1,26 @@
 #include "window/CopyKeys.h"
 
+#include <iterator>
+
 #include "draw/DrawTexts.h"
+#include "win32/Handles.h"
+#include "win32/Win32Error.h"
 
 namespace window {
 
 namespace {
 
-bool Held(int key) { return GetKeyState(key) < 0; }
-
-// Ctrl with C or Insert, Shift and Alt up: Shift+Ctrl+C is not a copy, and
-// Ctrl+Alt is AltGr, which types a character, and comes as WM_KEYDOWN.
-bool IsCopyKey(WPARAM key) {
-    return (key == 'C' || key == VK_INSERT) && Held(VK_CONTROL) && !Held(VK_SHIFT) && !Held(VK_MENU);
+// Ctrl with C or Insert, made at run time so that the resources stay as they
+// are. A FVIRTKEY entry is taken only with exactly its modifiers down
+// (ACCEL): FCONTROL alone leaves out Shift+Ctrl+C, which is not a copy, and
+// Ctrl+Alt, which is AltGr and types a character.
+HACCEL CopyAccelerators() {
+    static const win32::UniqueAccelerators table(win32::Checked("CreateAcceleratorTable", [] {
+        ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'C', kCopyDrawCommand},
+                        {FVIRTKEY | FCONTROL, VK_INSERT, kCopyDrawCommand}};
+        return CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+    }));
+    return table.get();
 }
 
 }  // namespace
@@ -21,11 +30,16 @@ bool TranslateCopyKeys(HWND form, const MSG& message) {
     // focus. Every loop that runs while the window is active with no menu up
     // is this one: a message box, the program's only other modal window, is
     // the active window itself; a menu's loop and the move loop of the title
-    // bar keep the keys to themselves.
-    if (message.message != WM_KEYDOWN || !IsCopyKey(message.wParam)) return false;
+    // bar keep the keys to themselves. TranslateAccelerator translates the
+    // keys of any window it is given, so the form's own are picked here.
     if (message.hwnd != form && !IsChild(form, message.hwnd)) return false;
-    SendMessageW(form, WM_COMMAND, MAKEWPARAM(kCopyDrawCommand, kAcceleratorCode), 0);
-    return true;
+    // TranslateAccelerator takes WM_KEYDOWN and WM_SYSKEYDOWN (the latter
+    // where the active window has no focus: minimised) and sends the form
+    // WM_COMMAND with the code 1. A command that is on no menu is sent even to
+    // a minimised window; a disabled window or a mouse capture only holds
+    // back the menu's WM_INITMENU (TranslateAccelerator's documentation).
+    MSG translated = message;
+    return TranslateAcceleratorW(form, CopyAccelerators(), &translated) != 0;
 }
 
 PutTextCall& ClipboardCall() {

@@ -10,7 +10,7 @@
 
 namespace window {
 
-// What the copy keys give the window, as an accelerator's command: WM_COMMAND
+// What the copy keys give the window, an accelerator's command: WM_COMMAND
 // with this id and the code 1 (TranslateAccelerator's documentation).
 constexpr int kCopyDrawCommand = 0x4300;
 constexpr int kAcceleratorCode = 1;
@@ -21,8 +21,8 @@ constexpr UINT_PTR kCopyRetryTimer = 0x4301;
 
 // Ctrl+C and Ctrl+Insert (Shift and Alt up) pressed while `form` or any of its
 // controls has the keyboard, whichever control that is: sends `form` the copy
-// command and says the key is done with. Called by the loop before dispatch,
-// as TranslateAccelerator would be.
+// command through TranslateAccelerator and says the key is done with. Called
+// by the loop before dispatch.
 bool TranslateCopyKeys(HWND form, const MSG& message);
 
 // The clipboard call a copy goes through; tests stand another in.

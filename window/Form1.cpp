@@ -157,7 +157,7 @@ void Form1::Load() {
         return AppendMenuW(hiddenMenu_.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(about.get()),
                            texts::kAboutMenu);
     });
-    about.release();  // the hidden menu owns it now
+    static_cast<void>(about.release());  // the hidden menu owns it now
 
     dpi_ = win32::dpi::SystemDpi();
     const RECT frame = DesignedFrame();

@@ -26,7 +26,7 @@ namespace window {
 class Form1 {
 public:
     // The window class, by which tests and tools find the window.
-    static constexpr wchar_t kClassName[] = L"Vantorix.Form1";
+    static constexpr auto& kClassName = FormClass::kName;
 
     // Creating the object runs Form_Initialize.
     Form1(HINSTANCE instance, draw::RandomSource& source);

@@ -3,7 +3,6 @@
 #include "resources/ResourceIds.h"
 #include "win32/Dpi.h"
 #include "win32/Win32Error.h"
-#include "window/Form1.h"
 
 namespace window {
 
@@ -40,7 +39,7 @@ FormClass::FormClass(HINSTANCE instance, WNDPROC procedure)
     windowClass.hIcon = bigIcon_.get();
     windowClass.hIconSm = smallIcon_.get();
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = Form1::kClassName;
+    windowClass.lpszClassName = kName;
     registered_ = RegisterClassExW(&windowClass) != 0;
     // Left over only where an earlier class outlived its forms (see below);
     // this object's icons then go to its forms' windows alone.
@@ -59,9 +58,9 @@ FormClass::~FormClass() {
     // Every form destroys its window before it lets go of the class. Should a
     // window of the class still exist, unregistering fails and the class keeps
     // its icons until the process ends.
-    if (registered_ && !UnregisterClassW(Form1::kClassName, instance_)) {
-        bigIcon_.release();
-        smallIcon_.release();
+    if (registered_ && !UnregisterClassW(kName, instance_)) {
+        static_cast<void>(bigIcon_.release());
+        static_cast<void>(smallIcon_.release());
     }
 }
 

@@ -18,6 +18,8 @@ struct ProgramIcons {
 // its icons are destroyed, so no class or window ever shows a destroyed icon.
 class FormClass {
 public:
+    static constexpr wchar_t kName[] = L"Vantorix.Form1";
+
     // The registered class, shared by the forms alive on this thread.
     static std::shared_ptr<const FormClass> Acquire(HINSTANCE instance, WNDPROC procedure);
 

@@ -10,6 +10,7 @@
 #if defined(__GLIBCXX__) && defined(VANTORIX_STATIC_LIBSTDCXX)
 
 namespace __gnu_cxx {
+// NOLINTNEXTLINE(bugprone-reserved-identifier): libstdc++'s own handler, replaced on purpose
 void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
 #endif

@@ -369,7 +369,7 @@ TEST_F(Executable, VersionBlockAsDesigned) {
             ASSERT_EQ(child.children.size(), 1u);
             EXPECT_EQ(child.children[0].key, L"080404B0");
             for (const VersionNode& entry : child.children[0].children)
-                strings.push_back({entry.key, StringValue(entry)});
+                strings.emplace_back(entry.key, StringValue(entry));
         }
         if (child.key == L"VarFileInfo") translation = child.children.at(0).value;
     }

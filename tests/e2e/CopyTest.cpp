@@ -39,7 +39,7 @@ std::wstring HeldClipboardText() {
 
 std::wstring ClipboardText() {
     if (!OpenClipboard(nullptr)) return L"(clipboard busy)";
-    const std::wstring text = HeldClipboardText();
+    std::wstring text = HeldClipboardText();
     CloseClipboard();
     return text;
 }
@@ -168,7 +168,7 @@ TEST(Copy, AClipboardHeldOpenElsewhereIsLeftAloneWithoutAReport) {
     app.PressKey('C', {VK_CONTROL});
     const std::wstring next = DrawAnew(app);
     // Held past the window's last try, with a margin for a busy machine.
-    Sleep(static_cast<DWORD>(window::CopyKeys::kGiveUpAfter + 4 * window::CopyKeys::kRetryPeriod + 500));
+    Sleep(static_cast<DWORD>(window::CopyKeys::kGiveUpAfter + 4ULL * window::CopyKeys::kRetryPeriod + 500));
     EXPECT_EQ(HeldClipboardText(), kLeftByAnother);
     const DWORD before = GetClipboardSequenceNumber();
     CloseClipboard();

@@ -281,7 +281,7 @@ void ListKeys(HKEY parent, const std::wstring& subKey, const std::wstring& path,
         if (RegEnumKeyExW(key, i, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
         children.emplace_back(name.data(), nameLength);
     }
-    for (const std::wstring& child : children) ListKeys(key, child, path + L"\\" + child, found);
+    for (const std::wstring& child : children) ListKeys(key, child, (path + L'\\').append(child), found);
     RegCloseKey(key);
 }
 

@@ -61,7 +61,7 @@ bool Parse(int argc, wchar_t** argv, Options* options) {
             return false;
         }
     }
-    for (++i; i < argc; ++i) options->command.push_back(argv[i]);
+    for (++i; i < argc; ++i) options->command.emplace_back(argv[i]);
     return !options->name.empty() && options->timeoutSeconds > 0 && !options->command.empty();
 }
 

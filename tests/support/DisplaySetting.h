@@ -18,6 +18,9 @@ inline bool DisplaySettingMade() {
 }  // namespace testing_support
 
 // Use in a test or its SetUp: `has` tells whether the display has the setting.
+// `why` is a chain of insertions ("a screen of " << wanted), which parentheses
+// would break.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VANTORIX_REQUIRE_DISPLAY(has, why)                                 \
     do {                                                                   \
         if (!(has)) {                                                      \
@@ -25,3 +28,4 @@ inline bool DisplaySettingMade() {
             GTEST_SKIP() << why << " (a row for another display setting)"; \
         }                                                                  \
     } while (false)
+// NOLINTEND(bugprone-macro-parentheses)
