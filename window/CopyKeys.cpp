@@ -33,11 +33,13 @@ bool TranslateCopyKeys(HWND form, const MSG& message) {
     // bar keep the keys to themselves. TranslateAccelerator translates the
     // keys of any window it is given, so the form's own are picked here.
     if (message.hwnd != form && !IsChild(form, message.hwnd)) return false;
-    // TranslateAccelerator takes WM_KEYDOWN and WM_SYSKEYDOWN (the latter
-    // where the active window has no focus: minimised) and sends the form
-    // WM_COMMAND with the code 1. A command that is on no menu is sent even to
-    // a minimised window; a disabled window or a mouse capture only holds
-    // back the menu's WM_INITMENU (TranslateAccelerator's documentation).
+    // TranslateAccelerator also takes WM_SYSKEYDOWN, which comes where the
+    // active window has no focus (minimised); the keys never copied there, so
+    // only WM_KEYDOWN goes on. It sends the form WM_COMMAND with the code 1; a
+    // command that is on no menu is sent even to a minimised window, and a
+    // disabled window or a mouse capture only holds back the menu's
+    // WM_INITMENU (TranslateAccelerator's documentation).
+    if (message.message != WM_KEYDOWN) return false;
     MSG translated = message;
     return TranslateAcceleratorW(form, CopyAccelerators(), &translated) != 0;
 }
