@@ -34,6 +34,7 @@ using UniqueScreenDc = UniqueOf<HDC, ReleaseScreenDc>;
 using UniqueBstr = UniqueOf<BSTR, FreeBstr>;  // from AllocateBstr
 using UniqueHandle = UniqueOf<HANDLE, ::CloseHandle>;
 using UniqueHook = UniqueOf<HHOOK, ::UnhookWindowsHookEx>;
+using UniqueRegKey = UniqueOf<HKEY, ::RegCloseKey>;    // from RegOpenKeyEx or RegCreateKeyEx
 using UniqueGlobal = UniqueOf<HGLOBAL, ::GlobalFree>;  // unless handed on: the clipboard takes it
 
 // Selects an object into a DC and puts the previous one back on scope exit.
