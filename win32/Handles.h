@@ -35,6 +35,7 @@ using UniqueBstr = UniqueOf<BSTR, FreeBstr>;  // from AllocateBstr
 using UniqueHandle = UniqueOf<HANDLE, ::CloseHandle>;
 using UniqueHook = UniqueOf<HHOOK, ::UnhookWindowsHookEx>;
 using UniqueAccelerators = UniqueOf<HACCEL, ::DestroyAcceleratorTable>;
+using UniqueRegKey = UniqueOf<HKEY, ::RegCloseKey>;    // from RegOpenKeyEx or RegCreateKeyEx
 using UniqueGlobal = UniqueOf<HGLOBAL, ::GlobalFree>;  // unless handed on: the clipboard takes it
 
 // Selects an object into a DC and puts the previous one back on scope exit.

@@ -64,15 +64,27 @@ int FixedWindowShowCommand(int requested) {
 
 bool IsDpiWindowsCanSet(UINT dpi) { return dpi >= kLowestDpi && dpi <= kHighestDpi; }
 
-std::optional<UINT> DpiChangeToTake(HWND window, WPARAM dpis, const RECT* suggested, UINT shownDpi) {
+std::optional<UINT> DpiChangeToTake(WPARAM dpis, const RECT* suggested, UINT shownDpi, DpisWindowsGives given) {
     // Any program can send WM_DPICHANGED with any DPI and frame. The window's
     // DPI is Windows' to give: "the current DPI for a window always equals the
     // last DPI sent by WM_DPICHANGED", so a message whose DPI is not the one
     // the window now has, or is the one it is shown at, came from elsewhere.
     const UINT dpi = HIWORD(dpis);
     if (!suggested || LOWORD(dpis) != dpi || dpi == shownDpi || !IsDpiWindowsCanSet(dpi)) return std::nullopt;
-    if (win32::dpi::DpiWindowsGives(window, *suggested) != dpi) return std::nullopt;
+    if (given.ownMonitor != dpi && given.underSuggested != dpi) return std::nullopt;
     return dpi;
+}
+
+std::optional<UINT> DpiChangeToTake(HWND window, WPARAM dpis, const RECT* suggested, UINT shownDpi) {
+    if (!suggested) return std::nullopt;
+    // Without GetDpiForWindow (Windows 8.1, and 10 before 1607) the window's
+    // DPI is its monitor's (GetDpiForMonitor, MDT_EFFECTIVE_DPI). The message
+    // comes "when the window is moved to a new monitor that has a different
+    // DPI", and the frame it suggests, scaled for that DPI, may still lie
+    // mostly on the old monitor: the window's own monitor (MonitorFromWindow)
+    // has the new DPI then.
+    return DpiChangeToTake(dpis, suggested, shownDpi,
+                           {win32::dpi::WindowDpi(window), win32::dpi::DpiWindowsGives(window, *suggested)});
 }
 
 bool IsDpiAboutToBeGiven(UINT dpi, UINT shownDpi) {
@@ -83,15 +95,18 @@ bool IsDpiAboutToBeGiven(UINT dpi, UINT shownDpi) {
     return dpi != shownDpi && IsDpiWindowsCanSet(dpi) && win32::dpi::IsSomeMonitorAt(dpi);
 }
 
-RECT OnWorkArea(RECT frame, const RECT& around) {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromRect(&around, MONITOR_DEFAULTTONEAREST), &monitor)) return frame;
-    const RECT& work = monitor.rcWork;
+RECT MovedInto(RECT frame, const RECT& work) {
     const LONG dx = std::max(work.left - frame.left, std::min(0L, work.right - frame.right));
     const LONG dy = std::max(work.top - frame.top, std::min(0L, work.bottom - frame.bottom));
     OffsetRect(&frame, dx, dy);
     return frame;
+}
+
+RECT OnWorkArea(RECT frame, const RECT& around) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&around, MONITOR_DEFAULTTONEAREST), &monitor)) return frame;
+    return MovedInto(frame, monitor.rcWork);
 }
 
 FixedSize::ProgramSizing::ProgramSizing(FixedSize& policy, HWND window) : policy_(policy), window_(window) {

@@ -18,18 +18,29 @@ int FixedWindowShowCommand(int requested);
 // Whether Windows can set a window to `dpi`: 48 to 960.
 bool IsDpiWindowsCanSet(UINT dpi);
 
+// The DPIs Windows may be giving a window as WM_DPICHANGED arrives: that of
+// the window's own monitor and that of the monitor under the frame Windows
+// suggests. Both are the window's own DPI where Windows keeps one for it.
+struct DpisWindowsGives {
+    UINT ownMonitor;
+    UINT underSuggested;
+};
+
 // The DPI of a WM_DPICHANGED (wParam `dpis`, lParam `suggested`) that Windows
 // sent to a window shown at `shownDpi`: both halves alike, another DPI than
-// that, and the one Windows now gives the window. None for any other.
+// that, and one that Windows now gives the window. None for any other.
+std::optional<UINT> DpiChangeToTake(WPARAM dpis, const RECT* suggested, UINT shownDpi, DpisWindowsGives given);
+// The same, with what Windows now gives `window`.
 std::optional<UINT> DpiChangeToTake(HWND window, WPARAM dpis, const RECT* suggested, UINT shownDpi);
 
 // Whether WM_GETDPISCALEDSIZE asks about the DPI Windows is about to give a
 // window shown at `shownDpi`.
 bool IsDpiAboutToBeGiven(UINT dpi, UINT shownDpi);
 
-// `frame` moved as little as it takes into the work area of the monitor
-// nearest to `around`; a frame larger than the work area keeps its top-left
-// corner on it.
+// `frame` moved as little as it takes into `work`; a frame larger than `work`
+// keeps its top-left corner on it.
+RECT MovedInto(RECT frame, const RECT& work);
+// `frame` moved into the work area of the monitor nearest to `around`.
 RECT OnWorkArea(RECT frame, const RECT& around);
 
 // The frame's size as the program last set it, kept against every other

@@ -39,29 +39,6 @@ TEST(DrawRound, WorkedExampleWithOneRepeat) {
     EXPECT_EQ(Slots(result), (std::array<std::wstring, 6>{L"01", L"05", L"09", L"17", L"25", L"33"}));
 }
 
-TEST(DrawNumber, EdgeValuesForRedAndBlue) {
-    struct Case {
-        float u;
-        int m;
-        float expected;
-    };
-    const Case cases[] = {
-        {0.0f, 33, 1},    {0.0f, 16, 1},  {kLargestBelowOne, 33, 33}, {kLargestBelowOne, 16, 16}, {0.25f, 16, 5},
-        {0.3125f, 16, 6}, {0.25f, 33, 9}, {0.3125f, 33, 11},
-    };
-    for (const Case& c : cases) {
-        ScriptedSource source{c.u};
-        EXPECT_EQ(draw::DrawNumber(source, c.m), c.expected) << "u=" << c.u << " m=" << c.m;
-    }
-}
-
-TEST(DrawNumber, SinglePrecisionWouldOvershootButDoubleDoesNot) {
-    // The reason the sum is formed in double: in float it rounds up to 17.
-    const float single = kLargestBelowOne * 16.0f + 1.0f;
-    EXPECT_EQ(single, 17.0f);
-    EXPECT_EQ(draw::NumberFromUnit(kLargestBelowOne, 16), 16.0);
-}
-
 TEST(DrawNumber, SignallingNanFailsTheDraw) {
     ScriptedSource source;
     source.AppendBits(0x7FA00000u);  // signalling NaN

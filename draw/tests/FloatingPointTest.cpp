@@ -5,8 +5,11 @@
 #include <array>
 #include <cfenv>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <xmmintrin.h>
 
@@ -26,30 +29,45 @@ using testing_support::ScriptedSource;
 constexpr float kLargestBelowOne = 1.0f - 0x1p-24f;
 constexpr std::uint32_t kSignallingNan = 0x7FA00000u;
 
-TEST(DrawNumber, ExactAtEveryX87Precision) {
-    SKIP_WITHOUT_X87_PRECISION();
+// The edges of both ranges, at the thread's own precision and, where doubles
+// are computed on x87, at each precision other code may have set.
+TEST(DrawNumber, EdgeValuesForRedAndBlueAtEveryX87Precision) {
     struct Case {
         float u;
         int m;
         float expected;
     };
-    // At 24 bits, u * 16 + 1 for the largest u below 1 would round up to 17.
+    // In float, or at 24 bits, u * 16 + 1 for the largest u below 1 would
+    // round up to 17.
     const Case cases[] = {
-        {kLargestBelowOne, 16, 16}, {kLargestBelowOne, 33, 33}, {0.0f, 16, 1}, {0.25f, 16, 5}, {0.3125f, 16, 6},
-        {1.0f - 0x1p-23f, 33, 33},  {0.5f - 0x1p-25f, 16, 8},
+        {0.0f, 33, 1},
+        {0.0f, 16, 1},
+        {kLargestBelowOne, 33, 33},
+        {kLargestBelowOne, 16, 16},
+        {0.25f, 16, 5},
+        {0.3125f, 16, 6},
+        {0.25f, 33, 9},
+        {0.3125f, 33, 11},
+        {1.0f - 0x1p-23f, 33, 33},
+        {0.5f - 0x1p-25f, 16, 8},
     };
-    for (const int precision : kX87Precisions) {
-        const ScopedX87Precision scoped(precision);
+    std::vector<int> precisions{0};  // 0: as the thread has it
+    if (draw_testing::kX87Precision)
+        precisions.insert(precisions.end(), std::begin(kX87Precisions), std::end(kX87Precisions));
+    for (const int precision : precisions) {
+        std::optional<ScopedX87Precision> scoped;
+        if (precision) scoped.emplace(precision);
+        const int expectedPrecision = precision ? precision : CurrentX87Precision();
+        const std::string at = precision ? std::to_string(precision) + " bits" : "the thread's own precision";
         for (const Case& c : cases) {
             ScriptedSource source{c.u};
-            EXPECT_EQ(draw::DrawNumber(source, c.m), c.expected)
-                << "precision " << precision << " bits, u=" << c.u << " m=" << c.m;
-            EXPECT_EQ(CurrentX87Precision(), precision) << "the caller's precision was not put back";
+            EXPECT_EQ(draw::DrawNumber(source, c.m), c.expected) << at << ", u=" << c.u << " m=" << c.m;
+            EXPECT_EQ(CurrentX87Precision(), expectedPrecision) << "the caller's precision was not put back";
         }
         ScriptedSource nan;
         nan.AppendBits(kSignallingNan);
-        EXPECT_THROW(draw::DrawNumber(nan, 16), draw::DrawFailure) << "precision " << precision << " bits";
-        EXPECT_EQ(CurrentX87Precision(), precision);
+        EXPECT_THROW(draw::DrawNumber(nan, 16), draw::DrawFailure) << at;
+        EXPECT_EQ(CurrentX87Precision(), expectedPrecision);
         std::feclearexcept(FE_ALL_EXCEPT);
     }
 }

@@ -1,6 +1,6 @@
 // The real Vantorix.exe under Wine, as a screen reader in another process
-// meets it through Active Accessibility: which ball each field is, where the
-// focused draw button is, and one announcement per draw.
+// meets it through Active Accessibility: which ball each field is and where
+// the focused draw button is. One announcement per draw is Form1's own test.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,36 +66,6 @@ TEST_F(Accessibility, FieldsSayWhichBallAndTheButtonLiesOverThem) {
     EXPECT_TRUE(EqualRect(&inside, &button.location))
         << "button at " << button.location.left << "," << button.location.top << " to " << button.location.right << ","
         << button.location.bottom << ", client from " << client.left << "," << client.top;
-}
-
-TEST_F(Accessibility, EachDrawIsAnnouncedOnce) {
-    App app;
-    HWND button = app.Control(kCommand1Id);
-    EXPECT_EQ(AskAccessible(button).name, L"开奖") << "nothing to tell before the first draw";
-    const testing_support::ObjectEvents events(button, app.processId());
-    ASSERT_TRUE(events.hooked());
-
-    // Each draw's name change is waited for; the last is the marker: events
-    // come in the order the window's thread raised them, so once it has
-    // come, nothing an earlier draw raised is still on the way.
-    constexpr int kDraws = 5;
-    std::wstring previous;
-    for (int draw = 1; draw <= kDraws; ++draw) {
-        app.PressKey(VK_RETURN);
-        ASSERT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty() && app.FieldsText() != previous; }));
-        previous = app.FieldsText();
-        std::wstring spoken = L"开奖：红球";
-        for (const std::wstring& red : app.RedTexts()) spoken += L" " + red;
-        spoken += L"，蓝球 " + app.BlueText();
-        const auto facts = AskAccessible(button);
-        EXPECT_EQ(facts.name, spoken) << "draw " << draw;
-        EXPECT_EQ(facts.nameByInvoke, spoken) << "draw " << draw << ": late binding missed the button's own name";
-        EXPECT_EQ(facts.description, L"") << "a reader would say the draw twice on focus";
-        EXPECT_TRUE(e2e::WaitFor([&] { return events.count(EVENT_OBJECT_NAMECHANGE) >= draw; })) << "draw " << draw;
-    }
-    EXPECT_EQ(events.count(EVENT_OBJECT_NAMECHANGE), kDraws);
-    EXPECT_EQ(events.count(EVENT_OBJECT_DESCRIPTIONCHANGE), 0);
-    EXPECT_EQ(events.count(testing_support::kLiveRegionChanged), 0);
 }
 
 }  // namespace

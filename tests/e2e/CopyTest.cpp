@@ -12,7 +12,6 @@
 #include "win32/Clipboard.h"
 #include "win32/Utf8.h"
 #include "win32/Win32Error.h"
-#include "window/CopyKeys.h"
 #include "window/Layout.h"
 
 namespace {
@@ -158,33 +157,6 @@ TEST(Copy, ABusyClipboardFreezesNothingAndTheCopyLandsOnceItIsFree) {
     EXPECT_TRUE(e2e::WaitFor([&] { return ClipboardText() == next; }));
     EXPECT_EQ(GetClipboardSequenceNumber() - before, 2 * perCopy) << "the held presses made other than one copy";
     EXPECT_TRUE(app.Running());
-}
-
-TEST(Copy, AClipboardHeldOpenElsewhereIsLeftAloneWithoutAReport) {
-    LeaveOnClipboard(kLeftByAnother);
-    App app;
-    DrawAnew(app);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    app.PressKey('C', {VK_CONTROL});
-    const std::wstring next = DrawAnew(app);
-    // Held past the window's last try, with a margin for a busy machine.
-    Sleep(static_cast<DWORD>(window::CopyKeys::kGiveUpAfter + 4ULL * window::CopyKeys::kRetryPeriod + 500));
-    EXPECT_EQ(HeldClipboardText(), kLeftByAnother);
-    const DWORD before = GetClipboardSequenceNumber();
-    CloseClipboard();
-    EXPECT_EQ(e2e::FindMessageBox(app.processId()), nullptr) << "a message box showed";
-    EXPECT_TRUE(app.Running());
-
-    // Once the clipboard is free again the keys copy as before, and the
-    // copy given up stays undone.
-    app.PressKey('C', {VK_CONTROL});
-    EXPECT_TRUE(e2e::WaitFor([&] { return ClipboardText() == next; }));
-    const DWORD copies = GetClipboardSequenceNumber() - before;
-    LeaveOnClipboard(kLeftByAnother);
-    const DWORD ours = GetClipboardSequenceNumber();
-    app.PressKey(VK_INSERT, {VK_CONTROL});
-    EXPECT_TRUE(e2e::WaitFor([&] { return ClipboardText() == next; }));
-    EXPECT_EQ(copies, GetClipboardSequenceNumber() - ours) << "the copy given up landed after all";
 }
 
 }  // namespace

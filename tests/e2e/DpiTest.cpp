@@ -20,6 +20,7 @@
 #include "tests/support/DisplaySetting.h"
 #include "win32/Dpi.h"
 #include "win32/DynamicCalls.h"
+#include "win32/Handles.h"
 #include "window/Layout.h"
 
 namespace {
@@ -61,13 +62,15 @@ protected:
         const auto found = std::find_if(std::begin(kCases), std::end(kCases), [dpi](auto& c) { return c.dpi == dpi; });
         ASSERT_NE(found, std::end(kCases)) << "VANTORIX_DPI names no row of the table: " << dpi;
         case_ = *found;
-        const HDC screen = GetDC(nullptr);
-        const int shown = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
+        const win32::UniqueScreenDc screen(GetDC(nullptr));
+        const int shown = GetDeviceCaps(screen.get(), LOGPIXELSY);
         VANTORIX_REQUIRE_DISPLAY(shown == case_.dpi,
                                  "needs the display at " << case_.dpi << " dpi; it is at " << shown << " dpi");
     }
 
+    // A point of the picture's white strip under the balls: design pixel
+    // 128, 104, which each DPI of the table scales to whole pixels.
+    POINT Strip() const { return {128 * case_.dpi / 96, 104 * case_.dpi / 96}; }
     RECT FieldRect(int k) const { return (k < kRedFieldCount ? case_.label1[k] : case_.label2).Rect(); }
     bool InAnyField(int x, int y) const {
         for (int k = 0; k <= kRedFieldCount; ++k)
@@ -131,8 +134,8 @@ TEST_F(Dpi, WindowAndControlsArePlacedFromTheirTwips) {
     GetWindowRect(app.Control(kCommand1Id), &button);
     EXPECT_GE(button.top, app.ClientToScreenPoint(0, client.cy).y) << "the draw button must lie below the client area";
 
-    // The designed place in twips at this DPI, moved onto the work area only
-    // as far as the frame would stand out of it.
+    // The designed place in twips at this DPI where the frame fits on the
+    // work area there; else it stands on the edge it would cross.
     RECT frame{};
     GetWindowRect(app.form(), &frame);
     MONITORINFO monitor{};
@@ -143,8 +146,19 @@ TEST_F(Dpi, WindowAndControlsArePlacedFromTheirTwips) {
     const LONG width = frame.right - frame.left, height = frame.bottom - frame.top;
     const LONG designedLeft = case_.designedClient.x - (origin.x - frame.left);
     const LONG designedTop = case_.designedClient.y - (origin.y - frame.top);
-    EXPECT_EQ(frame.left, std::max(work.left, std::min(designedLeft, work.right - width)));
-    EXPECT_EQ(frame.top, std::max(work.top, std::min(designedTop, work.bottom - height)));
+    EXPECT_TRUE(frame.left >= work.left && frame.top >= work.top && frame.right <= work.right &&
+                frame.bottom <= work.bottom)
+        << "off the work area: " << frame.left << "," << frame.top << " to " << frame.right << "," << frame.bottom;
+    if (designedLeft + width <= work.right) {
+        EXPECT_EQ(frame.left, designedLeft);
+    } else {
+        EXPECT_EQ(frame.right, work.right);
+    }
+    if (designedTop + height <= work.bottom) {
+        EXPECT_EQ(frame.top, designedTop);
+    } else {
+        EXPECT_EQ(frame.bottom, work.bottom);
+    }
     std::printf("dpi %d: client %ldx%ld at %ld,%ld; frame %ldx%ld; work area %ldx%ld\n", case_.dpi, client.cx,
                 client.cy, origin.x, origin.y, width, height, work.right - work.left, work.bottom - work.top);
 }
@@ -205,124 +219,9 @@ TEST_F(Dpi, SizeChangesFromOutsideAreRefusedAndMovesTaken) {
     EXPECT_EQ(app.ClientSize().cx, case_.client.cx) << "MoveWindow";
 }
 
-// A rectangle at one address in this process and the program's: Windows may
-// copy a sent WM_DPICHANGED's rectangle from the sender, Wine passes the
-// address on as it is; either way the window reads this rectangle.
-class SharedRect {
-public:
-    explicit SharedRect(HANDLE process) : process_(process) {
-        // High in the 2 GB of a 32-bit process, far above both images and heaps.
-        for (std::uintptr_t at = 0x70000000; at >= 0x40000000 && !remote_; at -= 0x01000000) {
-            void* here = VirtualAlloc(reinterpret_cast<void*>(at), 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-            if (!here) continue;
-            if (VirtualAllocEx(process, here, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE) == here)
-                local_ = remote_ = here;
-            else
-                VirtualFree(here, 0, MEM_RELEASE);
-        }
-    }
-    ~SharedRect() {
-        if (local_) VirtualFree(local_, 0, MEM_RELEASE);
-        if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
-    }
-    SharedRect(const SharedRect&) = delete;
-    SharedRect& operator=(const SharedRect&) = delete;
-    bool Holds() const { return remote_ != nullptr; }
-    const RECT* Hold(const RECT& rect) const {
-        *static_cast<RECT*>(local_) = rect;
-        SIZE_T written = 0;
-        WriteProcessMemory(process_, remote_, &rect, sizeof rect, &written);
-        return static_cast<const RECT*>(local_);
-    }
-
-private:
-    HANDLE process_;
-    void* local_ = nullptr;
-    void* remote_ = nullptr;
-};
-
-// Another program sends what Windows never would: a DPI Windows does not give
-// the window, mismatched halves, a frame far off the screen at the window's
-// own DPI.
-TEST_F(Dpi, DpiChangesThatWindowsDidNotGiveChangeNothing) {
-    App app;
-    RECT frame{};
-    GetWindowRect(app.form(), &frame);
-    const auto dpi = static_cast<WORD>(case_.dpi);
-    const WORD other = dpi == 144 ? 192 : 144;
-    const RECT here = frame;
-    const RECT farUpLeft{-100000, -100000, 100, 100};  // touches the screen's corner only
-    const SharedRect shared(app.process());
-    ASSERT_TRUE(shared.Holds()) << "no address free in both processes";
-    const struct {
-        WORD x, y;
-        const RECT* suggested;
-    } kCases[] = {
-        {other, other, &here}, {960, 960, &here}, {dpi, other, &here}, {other, dpi, &here}, {dpi, dpi, &farUpLeft}};
-    for (const auto& c : kCases) {
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutW(app.form(), WM_DPICHANGED, MAKEWPARAM(c.x, c.y),
-                            reinterpret_cast<LPARAM>(c.suggested ? shared.Hold(*c.suggested) : nullptr), SMTO_NORMAL,
-                            5000, &answer);
-        RECT now{};
-        GetWindowRect(app.form(), &now);
-        EXPECT_TRUE(EqualRect(&now, &frame)) << c.x << "/" << c.y << " dpi: moved to " << now.left << "," << now.top
-                                             << " " << now.right - now.left << "x" << now.bottom - now.top;
-        EXPECT_EQ(app.ClientSize().cx, case_.client.cx) << c.x << "/" << c.y << " dpi";
-    }
-    ASSERT_TRUE(e2e::DrawByEnter(app, 1)) << "the draw after the messages";
-    EXPECT_TRUE(app.Running());
-}
-
-TEST_F(Dpi, PostedDpiMessagesWithPointersIntoNothingAreIgnoredInEveryLoop) {
-    // Windows sends these; any program can post them, with a pointer that
-    // means nothing in the program's memory. The menu's and the message box's
-    // loops dispatch posted messages as the program's own does; posted ones
-    // are taken before the key that closes them, which is input.
-    const auto postAll = [](HWND form) {
-        EXPECT_TRUE(PostMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), 1));
-        EXPECT_TRUE(PostMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), 0x10));
-        EXPECT_TRUE(PostMessageW(form, win32::dpi::kGetDpiScaledSize, 144, 0x10));
-        EXPECT_TRUE(PostMessageW(form, WM_NCDESTROY, 0, 0));  // would part the window from its object
-    };
-    const struct {
-        const char* where;
-        bool menu, box;
-    } kLoops[] = {{"the program's own loop", false, false}, {"the menu", true, false}, {"a message box", false, true}};
-    for (const auto& loop : kLoops) {
-        // No browser where it is looked for: choosing help puts up a box.
-        App app(App::Environment{{L"programfiles", L"C:\\no-browser-here"}});
-        RECT frame{};
-        GetWindowRect(app.form(), &frame);
-        if (loop.menu || loop.box) {
-            app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-            ASSERT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32768") != nullptr; }))
-                << loop.where;
-        }
-        if (loop.box) {
-            app.Type({VK_DOWN, VK_RETURN});
-            ASSERT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32770") != nullptr; }))
-                << loop.where;
-        }
-        postAll(app.form());
-        if (loop.menu) e2e::CloseMenu(app);
-        if (loop.box) {
-            app.Type({VK_RETURN});
-            EXPECT_TRUE(e2e::WaitFor([&] { return e2e::FindProcessWindow(app.processId(), L"#32770") == nullptr; }))
-                << loop.where;
-        }
-        ASSERT_TRUE(e2e::DrawByEnter(app, 1)) << "the draw after the posted messages, " << loop.where;
-        EXPECT_TRUE(app.Running()) << loop.where;
-        RECT now{};
-        GetWindowRect(app.form(), &now);
-        EXPECT_TRUE(EqualRect(&now, &frame)) << "moved or sized by a posted message, " << loop.where;
-        EXPECT_EQ(app.ClientSize().cx, case_.client.cx) << loop.where;
-    }
-}
-
 TEST_F(Dpi, DigitsScaleOnTheBallsAndDrawsLeaveNoTrace) {
     App app;
-    const e2e::Pixels empty = app.CaptureClient();
+    const e2e::Pixels empty = e2e::CaptureShownClient(app, Strip());
     ASSERT_EQ(empty.width, case_.client.cx);
 
     // The picture is scaled with the window: each ball's middle and the white
@@ -379,7 +278,7 @@ TEST_F(Dpi, DigitsScaleOnTheBallsAndDrawsLeaveNoTrace) {
 TEST_F(Dpi, PictureIsScaledSmoothly) {
     if (case_.dpi == 96) GTEST_SKIP() << "the picture is shown unscaled";
     App app;
-    const e2e::Pixels shown = app.CaptureClient();
+    const e2e::Pixels shown = e2e::CaptureShownClient(app, Strip());
     const e2e::Pixels picture = e2e::LoadBitmapFile(testing_support::TestFile(L"background.bmp"));
     // A nearest-pixel stretch shows each pixel in the colour of a picture pixel
     // next to where it maps; a smooth one blends them along every edge.

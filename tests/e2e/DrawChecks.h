@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/e2e/Driver.h"
+#include "tests/support/ScreenCapture.h"
 
 namespace e2e {
 
@@ -21,6 +22,15 @@ inline ::testing::AssertionResult DrawByEnter(const App& app, int draws) {
         previous = app.FieldsText();
     }
     return ::testing::AssertionSuccess();
+}
+
+// The client area once the window is on the screen: the picture's white
+// strip under the balls shows at `strip` (its design point 128, 104 at the
+// window's DPI). A window just shown can be captured all black under Wine 10.
+inline Pixels CaptureShownClient(const App& app, POINT strip) {
+    EXPECT_TRUE(testing_support::WaitUntilScreenShows(app.ClientOnScreen(), strip, 0xFFFFFF))
+        << "the window never showed";
+    return app.CaptureClient();
 }
 
 // Six different red numbers read by field index in ascending order, 01-33,

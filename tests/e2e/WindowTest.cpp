@@ -13,6 +13,8 @@
 
 #include "tests/e2e/DrawChecks.h"
 #include "tests/e2e/Driver.h"
+#include "tests/support/DesignedLayout.h"
+#include "win32/Handles.h"
 #include "window/Layout.h"
 
 namespace {
@@ -23,15 +25,17 @@ using e2e::CloseMenu;
 using e2e::ExpectValidDraw;
 using namespace std::chrono_literals;
 
+const testing_support::DesignedLayout& kAt96 = testing_support::DesignedLayoutAt(96);
+
 std::vector<RECT> FieldRects() {
     std::vector<RECT> rects;
-    const auto add = [&rects](const Box& b) {
-        rects.push_back({Px(b.left), Px(b.top), Px(b.left) + Px(b.width), Px(b.top) + Px(b.height)});
-    };
-    for (const Box& box : kLabel1) add(box);
-    add(kLabel2);
+    for (const testing_support::PixelRect& field : kAt96.label1) rects.push_back(field.Rect());
+    rects.push_back(kAt96.label2.Rect());
     return rects;
 }
+
+// Where the window's white strip shows once it is on the screen.
+constexpr POINT kStrip{128, 104};
 
 bool InAnyField(int x, int y) {
     for (const RECT& r : FieldRects())
@@ -42,10 +46,10 @@ bool InAnyField(int x, int y) {
 e2e::Pixels Background() {
     const e2e::Pixels full = e2e::LoadBitmapFile(testing_support::TestFile(L"background.bmp"));
     e2e::Pixels client;
-    client.width = kClientWidth;
-    client.height = kClientHeight;
-    for (int y = 0; y < kClientHeight; ++y)
-        for (int x = 0; x < kClientWidth; ++x) client.rgb.push_back(full.at(x, y));
+    client.width = kAt96.client.cx;
+    client.height = kAt96.client.cy;
+    for (int y = 0; y < client.height; ++y)
+        for (int x = 0; x < client.width; ++x) client.rgb.push_back(full.at(x, y));
     return client;
 }
 
@@ -77,8 +81,8 @@ TEST(Window, ShowsAsDesigned) {
     GetClientRect(form, &client);
     EXPECT_EQ(client.right, 259);
     EXPECT_EQ(client.bottom, 108);
-    EXPECT_EQ(app.ClientToScreenPoint(0, 0).x, kDesignedClientLeft);
-    EXPECT_EQ(app.ClientToScreenPoint(0, 0).y, kDesignedClientTop);
+    EXPECT_EQ(app.ClientToScreenPoint(0, 0).x, kAt96.designedClient.x);
+    EXPECT_EQ(app.ClientToScreenPoint(0, 0).y, kAt96.designedClient.y);
 
     HWND button = app.Control(kCommand1Id);
     ASSERT_NE(button, nullptr);
@@ -108,7 +112,7 @@ TEST(Window, ShowsAsDesigned) {
     }
 
     // Nothing but the picture: no button, no menu bar, no stale field caption.
-    EXPECT_EQ(app.CaptureClient(), Background());
+    EXPECT_EQ(e2e::CaptureShownClient(app, kStrip), Background());
 }
 
 TEST(Window, EnterAndSpaceEachDraw) {
@@ -138,31 +142,11 @@ TEST(Window, EnterAndSpaceEachDraw) {
     CloseMenu(app);
 }
 
-TEST(Window, DrawsLeaveNoTrace) {
-    App app;
-    const e2e::Pixels background = Background();
-    ASSERT_TRUE(e2e::DrawByEnter(app, 40));
-    const e2e::Pixels afterDraws = app.CaptureClient();
-    app.RepaintAll();
-    EXPECT_EQ(afterDraws, app.CaptureClient()) << "the screen after many draws differs from a full repaint";
-
-    // Outside the fields the picture shows pixel for pixel; inside, the only
-    // other pixels are the white digits, blended toward white at their edges.
-    int digitPixels = 0;
-    for (const auto [x, y] : e2e::ChangedPixels(afterDraws, background)) {
-        ASSERT_TRUE(InAnyField(x, y)) << "changed pixel outside the fields at " << x << "," << y;
-        ASSERT_TRUE(e2e::TowardWhite(afterDraws.at(x, y), background.at(x, y)))
-            << "not a white digit at " << x << "," << y;
-        digitPixels += afterDraws.at(x, y) == 0xFFFFFFu;
-    }
-    EXPECT_GT(digitPixels, 7 * 20) << "the numbers are not on screen";
-}
-
 TEST(Window, LeftClickDoesNothingAndClosingEnds) {
     // Should a click open the menu and its release choose the item, the
     // browser is missing and a message box stays open to show it.
     App app(App::Environment{{L"programfiles", L"C:\\nowhere"}});
-    const e2e::Pixels before = app.CaptureClient();
+    const e2e::Pixels before = e2e::CaptureShownClient(app, kStrip);
     bool first = true;
     for (const POINT p : {POINT{120, 20}, POINT{20, 80}, POINT{40, 104}, POINT{245, 85}}) {
         // No menu: Enter, handled after the click, draws only where no menu
@@ -177,8 +161,8 @@ TEST(Window, LeftClickDoesNothingAndClosingEnds) {
         EXPECT_EQ(e2e::FindMessageBox(app.processId()), nullptr);
         if (std::exchange(first, false)) {
             const e2e::Pixels afterDraw = app.CaptureClient();
-            for (int y = 0; y < kClientHeight; ++y)
-                for (int x = 0; x < kClientWidth; ++x)
+            for (int y = 0; y < afterDraw.height; ++y)
+                for (int x = 0; x < afterDraw.width; ++x)
                     if (!InAnyField(x, y)) {
                         ASSERT_EQ(afterDraw.at(x, y), before.at(x, y)) << "changed at " << x << "," << y;
                     }
@@ -254,8 +238,10 @@ void ListFiles(const std::wstring& folder, Written& found) {
 }
 
 void ListKeys(HKEY parent, const std::wstring& subKey, const std::wstring& path, Written& found) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(parent, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(parent, subKey.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return;
+    const win32::UniqueRegKey owned(opened);
+    const HKEY key = owned.get();
     found[path] = {0, L"key"};
     DWORD longestName = 0, longestData = 0;
     RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, &longestName, nullptr, nullptr, nullptr, &longestData,
@@ -282,7 +268,6 @@ void ListKeys(HKEY parent, const std::wstring& subKey, const std::wstring& path,
         children.emplace_back(name.data(), nameLength);
     }
     for (const std::wstring& child : children) ListKeys(key, child, (path + L'\\').append(child), found);
-    RegCloseKey(key);
 }
 
 std::wstring ProgramFolder() {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/WaitFor.h"
 #include "win32/Handles.h"
 
 namespace testing_support {
@@ -31,6 +32,21 @@ inline std::vector<std::uint32_t> CaptureScreen(const RECT& r) {
     std::vector<std::uint32_t> pixels(words, words + width * height);
     for (auto& p : pixels) p &= 0xFFFFFF;
     return pixels;
+}
+
+// Whether the screen comes to show `colour` at `at`, a point of `r`: a pixel
+// the window is known to paint, the marker that it is shown and painted. A
+// window just shown may not be on the screen yet (under Wine 10 the first
+// capture after a show can be all black), and a capture of it then settles
+// on what was there before. A window of this thread may reach the screen only
+// as the thread takes its messages, so they are taken while waiting.
+inline bool WaitUntilScreenShows(const RECT& r, POINT at, std::uint32_t colour) {
+    const RECT pixel{r.left + at.x, r.top + at.y, r.left + at.x + 1, r.top + at.y + 1};
+    return WaitFor([&] {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        return CaptureScreen(pixel).front() == colour;
+    });
 }
 
 // The same once the X server has finished drawing there: captured until three

@@ -7,6 +7,7 @@
 
 #include "win32/Dpi.h"
 #include "win32/DynamicCalls.h"
+#include "win32/SystemLibrary.h"
 
 namespace {
 
@@ -60,10 +61,14 @@ TEST(DynamicCalls, TheDpiIsReadAsTheStandInsSay) {
     }
     calls::GetDpiForMonitor.Restore();
     calls::GetDpiForWindow.Restore();
-    // Put back, the window is read the way this Windows reads it, by its own functions.
-    const DpiQuery query = win32::dpi::SupportedDpiQuery();
-    EXPECT_EQ(query == DpiQuery::kForWindow, static_cast<bool>(calls::GetDpiForWindow));
-    EXPECT_EQ(win32::dpi::WindowDpi(window), win32::dpi::WindowDpi(window, query));
+    // Put back, each is the function its DLL exports again, or none where
+    // this Windows has none.
+    const auto exported = [](const wchar_t* dll, const char* name) {
+        const HMODULE module = win32::LoadSystemLibrary(dll);
+        return module ? reinterpret_cast<void*>(GetProcAddress(module, name)) : nullptr;
+    };
+    EXPECT_EQ(reinterpret_cast<void*>(calls::GetDpiForWindow.get()), exported(L"user32.dll", "GetDpiForWindow"));
+    EXPECT_EQ(reinterpret_cast<void*>(calls::GetDpiForMonitor.get()), exported(L"shcore.dll", "GetDpiForMonitor"));
     EXPECT_NE(win32::dpi::WindowDpi(window), 150u);  // no scale Windows offers: 144 is 150 %
     DestroyWindow(window);
 }

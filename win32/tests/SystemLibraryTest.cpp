@@ -57,7 +57,6 @@ TEST(LoadSystemLibrary, TakesTheSystemFoldersCopyByEitherRule) {
         ASSERT_NE(oleacc, nullptr) << static_cast<int>(search);
         EXPECT_TRUE(InThisProcessesSystemFolder(FolderOf(oleacc)));
         EXPECT_NE(GetProcAddress(oleacc, "LresultFromObject"), nullptr);
-        EXPECT_EQ(GetProcAddress(oleacc, "NoSuchFunction"), nullptr);
         EXPECT_EQ(win32::LoadSystemLibrary(L"vantorix-no-such.dll", search), nullptr);
     }
 }

@@ -55,19 +55,6 @@ std::vector<std::wstring> FieldTexts(const window::Form1& form) {
 
 HWND FindMessageBox(const wchar_t* title) { return FindWindowW(L"#32770", title); }
 
-// Runs the window on this thread while `script` drives it from a second one,
-// as a user would from outside; the script closes the window when done.
-void RunWith(window::Form1& form, const std::function<void()>& script) {
-    form.Load();
-    form.Show(SW_SHOW);
-    std::thread driver([&] {
-        script();
-        PostMessageW(form.hwnd(), WM_CLOSE, 0, 0);
-    });
-    window::RunMessageLoop(form.hwnd());
-    driver.join();
-}
-
 void Click(const window::Form1& form) { SendMessageW(form.Command1(), BM_CLICK, 0, 0); }
 
 // The DPI Windows gives, through the program's seam: every monitor at it, and
@@ -79,7 +66,16 @@ HRESULT WINAPI MonitorAtTheGivenDpi(HMONITOR, int, UINT* x, UINT* y) {
 }
 void WindowsGives(UINT dpi) { windowsGives = dpi; }
 
-// Destroying a window posts WM_QUIT; a test must not leave it to the next.
+// Takes what is left in this thread's queue: destroying a window posts
+// WM_QUIT, which would end the next loop at once.
+void DropQueuedMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+// One window under test, made from `source` or another source, and gone with
+// its queued messages before the next case.
 class Form1 : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,38 +85,61 @@ protected:
         win32::calls::GetDpiForMonitor.Replace(&MonitorAtTheGivenDpi);
     }
     void TearDown() override {
+        form_.reset();
         win32::calls::GetDpiForMonitor.Restore();
         win32::calls::GetDpiForWindow.Restore();
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        DropQueuedMessages();
     }
+
+    // A new window in place of any earlier one, not yet loaded.
+    window::Form1& Made(draw::RandomSource& from) {
+        form_.reset();
+        DropQueuedMessages();
+        return form_.emplace(GetModuleHandleW(nullptr), from);
+    }
+    window::Form1& Made() { return Made(source); }
+    window::Form1& Loaded() {
+        Made().Load();
+        return *form_;
+    }
+    window::Form1& Shown() {
+        Loaded().Show(SW_SHOW);
+        return *form_;
+    }
+
+    // Runs the window made last on this thread while `script` drives it from
+    // a second one, as a user would from outside; then closes it.
+    void RunWith(const std::function<void()>& script) {
+        window::Form1& form = *form_;
+        form.Load();
+        form.Show(SW_SHOW);
+        std::thread driver([&] {
+            script();
+            PostMessageW(form.hwnd(), WM_CLOSE, 0, 0);
+        });
+        window::RunMessageLoop(form.hwnd());
+        driver.join();
+    }
+
+    ScriptedSource source;
+
+private:
+    std::optional<window::Form1> form_;
 };
 
 const std::vector<std::wstring> kWinningFields{L"12", L"16", L"25", L"26", L"27", L"31", L"05"};
 
-TEST_F(Form1, JackpotOnlyInDrawingOrderAndFieldsFilledFirst) {
-    ScriptedSource source;
-    AppendDraw(source, {16, 12, 25, 26, 27, 31}, 5);
+// Which draws are the jackpot is the draw's own rule (DrawRound's tests); here,
+// what the window does with one.
+TEST_F(Form1, JackpotMessageIsModalAndComesOnceTheFieldsAreFilled) {
     AppendDraw(source, {12, 16, 25, 26, 27, 31}, 5);
-    window::Form1 form(GetModuleHandleW(nullptr), source);
+    window::Form1& form = Made();
 
-    std::vector<std::wstring> afterFirst, whileBoxOpen, afterBoxClosed;
+    std::vector<std::wstring> whileBoxOpen, afterBoxClosed;
     std::wstring boxText;
-    bool boxAfterFirst = true, ownerDisabled = false, informationIcon = false;
+    bool ownerDisabled = false, informationIcon = false;
     int buttons = 0;
-    RunWith(form, [&] {
-        // Sent, not posted: the call returns once the handler has, and a
-        // message box would hold it until closed.
-        DWORD_PTR ignored = 0;
-        boxAfterFirst = !SendMessageTimeoutW(form.Command1(), BM_CLICK, 0, 0, SMTO_NORMAL, 10'000, &ignored) ||
-                        FindMessageBox(L"恭喜") != nullptr;
-        afterFirst = FieldTexts(form);
-        if (boxAfterFirst) {
-            if (HWND box = FindMessageBox(L"恭喜")) SendMessageW(box, WM_COMMAND, IDOK, 0);
-            return;
-        }
-
+    RunWith([&] {
         PostMessageW(form.Command1(), BM_CLICK, 0, 0);  // the box is modal: post, do not wait
         HWND box = nullptr;
         WaitFor([&] { return (box = FindMessageBox(L"恭喜")) != nullptr; });
@@ -140,22 +159,18 @@ TEST_F(Form1, JackpotOnlyInDrawingOrderAndFieldsFilledFirst) {
         afterBoxClosed = FieldTexts(form);
     });
 
-    EXPECT_FALSE(boxAfterFirst) << "the same reds in another order must bring no message";
-    EXPECT_EQ(afterFirst, kWinningFields);
     EXPECT_EQ(whileBoxOpen, kWinningFields) << "all fields are written before the message opens";
     EXPECT_EQ(boxText, L"恭喜你中了3.6亿元，可惜你没在合适的时候买，悲剧了。");
     EXPECT_TRUE(ownerDisabled) << "the message must be modal to the window";
     EXPECT_EQ(buttons, 1) << "one OK button";
     EXPECT_TRUE(informationIcon);
     EXPECT_EQ(afterBoxClosed, kWinningFields);
-    EXPECT_EQ(source.taken(), 14u);
+    EXPECT_EQ(source.taken(), 7u);
     EXPECT_EQ(source.seeds(), 1) << "seeded once, at load";
 }
 
 TEST_F(Form1, LoadsWithEmptyFieldsInTheDesignedStyle) {
-    ScriptedSource source;
-    window::Form1 form(GetModuleHandleW(nullptr), source);
-    form.Load();
+    window::Form1& form = Loaded();
     EXPECT_EQ(source.seeds(), 1);
     for (const std::wstring& text : FieldTexts(form)) EXPECT_EQ(text, L"");
 
@@ -201,12 +216,9 @@ TEST_F(Form1, LoadsWithEmptyFieldsInTheDesignedStyle) {
 }
 
 TEST_F(Form1, DrawFailureEndsTheLoopAndReachesTheCaller) {
-    ScriptedSource source;
     source.Append({0.5f});
     source.AppendBits(0x7FA00000u);  // a signalling NaN for the second red
-    window::Form1 form(GetModuleHandleW(nullptr), source);
-    form.Load();
-    form.Show(SW_SHOW);
+    window::Form1& form = Shown();
     PostMessageW(form.Command1(), BM_CLICK, 0, 0);
     const int exitCode = window::RunMessageLoop(form.hwnd());
     EXPECT_NE(exitCode, 0);
@@ -226,12 +238,12 @@ int CountGdiObjects() {
 }
 
 TEST_F(Form1, ManyDrawsLeakNoHandles) {
-    draw::RandomSource source;
-    window::Form1 form(GetModuleHandleW(nullptr), source);
+    draw::RandomSource random;
+    window::Form1& form = Made(random);
     int gdiAfterFirst = 0, gdiAfterAll = 0;
     DWORD userAfterFirst = 0, userAfterAll = 0;
     HANDLE process = GetCurrentProcess();
-    RunWith(form, [&] {
+    RunWith([&] {
         // Warm up first: the system keeps a few objects of its own on the way.
         for (int draw = 0; draw < 100; ++draw) Click(form);
         RedrawWindow(form.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -438,11 +450,10 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
 namespace {
 
 TEST_F(Form1, SystemMenuOffersNeitherSizeNorMaximize) {
-    ScriptedSource source;
-    window::Form1 form(GetModuleHandleW(nullptr), source);
+    window::Form1& form = Made();
     UINT size = 0, maximize = 0, move = 0, close = 0;
     bool opened = false, closed = false;
-    RunWith(form, [&] {
+    RunWith([&] {
         PostMessageW(form.hwnd(), WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);  // Alt+Space
         HWND menuWindow = nullptr;
         opened = WaitFor([&] { return (menuWindow = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menuWindow); });
@@ -464,12 +475,14 @@ TEST_F(Form1, SystemMenuOffersNeitherSizeNorMaximize) {
     EXPECT_EQ(close & (MF_GRAYED | MF_DISABLED), 0u) << "Close stays";
 }
 
-// The client area as the screen shows it, 0x00RRGGBB row by row.
+// The client area at 96 dpi as the screen shows it, 0x00RRGGBB row by row,
+// once the screen shows the window's picture: its white strip under the balls.
 std::vector<std::uint32_t> CaptureClient(HWND window) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RECT client{};
     GetClientRect(window, &client);
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    EXPECT_TRUE(testing_support::WaitUntilScreenShows(client, {130, 104}, 0xFFFFFF)) << "the window never showed";
     return testing_support::CaptureSettledScreen(client);
 }
 
@@ -489,10 +502,7 @@ RECT ChangeDpi(HWND window, UINT dpi) {
 
 TEST_F(Form1, FollowsDpiChangesAndFreesWhatItReplaces) {
     using namespace window::layout;
-    ScriptedSource source;
-    window::Form1 form(GetModuleHandleW(nullptr), source);
-    form.Load();
-    form.Show(SW_SHOW);
+    window::Form1& form = Shown();
     const std::vector<std::uint32_t> designed = CaptureClient(form.hwnd());
     ASSERT_EQ(designed.size(), 259u * 108u);
 
@@ -515,7 +525,7 @@ TEST_F(Form1, FollowsDpiChangesAndFreesWhatItReplaces) {
 
         std::vector<std::pair<HWND, testing_support::PixelRect>> controls{{form.Command1(), designedAt.command1},
                                                                           {form.Label2(), designedAt.label2}};
-        for (int k = 0; k < kRedFieldCount; ++k) controls.push_back({form.Label1(k), designedAt.label1[k]});
+        for (int k = 0; k < kRedFieldCount; ++k) controls.emplace_back(form.Label1(k), designedAt.label1[k]);
         for (const auto& [control, at] : controls) {
             RECT r{};
             GetWindowRect(control, &r);
@@ -542,11 +552,7 @@ TEST_F(Form1, FollowsDpiChangesAndFreesWhatItReplaces) {
 }
 
 TEST_F(Form1, ADpiChangeWhileMinimisedComesBackAtTheNewSize) {
-    using namespace window::layout;
-    ScriptedSource source;
-    window::Form1 form(GetModuleHandleW(nullptr), source);
-    form.Load();
-    form.Show(SW_SHOW);
+    window::Form1& form = Shown();
     ShowWindow(form.hwnd(), SW_MINIMIZE);
     ASSERT_TRUE(IsIconic(form.hwnd()));
     ChangeDpi(form.hwnd(), 144);
@@ -558,44 +564,88 @@ TEST_F(Form1, ADpiChangeWhileMinimisedComesBackAtTheNewSize) {
     form.RethrowFailure();
 }
 
+// Any program can send WM_DPICHANGED with any DPI and frame; only a DPI that
+// Windows gives the window now, other than the one it is shown at, is taken.
+// Without GetDpiForWindow that is the DPI of the window's own monitor or of
+// the one under the suggested frame, which may still lie mostly on the old one.
+TEST(DpiChangeToTake, OnlyADpiThatWindowsGivesTheWindowNow) {
+    const RECT frame{100, 100, 400, 250};
+    const struct {
+        const char* what;
+        WORD x, y;
+        const RECT* suggested;
+        UINT shown;
+        window::DpisWindowsGives given;  // own monitor, under the suggestion
+        std::optional<UINT> taken;
+    } kCases[] = {
+        {"a move to a monitor at 144", 144, 144, &frame, 96, {144, 144}, 144},
+        {"a move back to 96", 96, 96, &frame, 144, {96, 96}, 96},
+        {"the lowest DPI Windows sets", 48, 48, &frame, 96, {48, 48}, 48},
+        {"the highest DPI Windows sets", 960, 960, &frame, 96, {960, 960}, 960},
+        {"the suggestion still mostly on the old monitor", 144, 144, &frame, 96, {144, 96}, 144},
+        {"the window still mostly on the old monitor", 144, 144, &frame, 96, {96, 144}, 144},
+        {"a DPI neither monitor has", 144, 144, &frame, 96, {96, 96}, std::nullopt},
+        {"a DPI of neither monitor, which are at others", 144, 144, &frame, 96, {120, 192}, std::nullopt},
+        {"the DPI it is shown at", 96, 96, &frame, 96, {96, 96}, std::nullopt},
+        {"halves apart, the given one wide", 144, 96, &frame, 120, {96, 96}, std::nullopt},
+        {"halves apart, the given one high", 96, 144, &frame, 120, {144, 144}, std::nullopt},
+        {"no DPI", 0, 0, &frame, 96, {0, 0}, std::nullopt},
+        {"below what Windows sets", 47, 47, &frame, 96, {47, 47}, std::nullopt},
+        {"above what Windows sets", 961, 961, &frame, 96, {961, 961}, std::nullopt},
+        {"the largest halves", 65535, 65535, &frame, 96, {65535, 65535}, std::nullopt},
+        {"no frame", 144, 144, nullptr, 96, {144, 144}, std::nullopt},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(window::DpiChangeToTake(MAKEWPARAM(c.x, c.y), c.suggested, c.shown, c.given), c.taken) << c.what;
+    }
+}
+
+// A frame moved onto a work area as little as it takes: across an edge, off
+// every screen (as while displays change), far beyond a corner, or larger.
+TEST(MovedInto, MovesAFrameOntoTheWorkAreaAsLittleAsItTakes) {
+    const RECT work{60, 0, 1060, 700};  // a taskbar on the left
+    const struct {
+        const char* what;
+        RECT frame, moved;
+    } kCases[] = {
+        {"on it", {100, 100, 500, 300}, {100, 100, 500, 300}},
+        {"on its edges", {60, 500, 460, 700}, {60, 500, 460, 700}},
+        {"across the left edge", {20, 100, 420, 300}, {60, 100, 460, 300}},
+        {"across the right edge", {900, 100, 1300, 300}, {660, 100, 1060, 300}},
+        {"across the bottom", {100, 650, 500, 850}, {100, 500, 500, 700}},
+        {"off every screen", {-100000, -100000, -99600, -99800}, {60, 0, 460, 200}},
+        {"beyond the lower right", {5000, 5000, 5400, 5200}, {660, 500, 1060, 700}},
+        {"larger than it", {-50, -50, 1150, 850}, {60, 0, 1260, 900}},
+    };
+    for (const auto& c : kCases) {
+        const RECT moved = window::MovedInto(c.frame, work);
+        EXPECT_TRUE(EqualRect(&moved, &c.moved))
+            << c.what << ": " << moved.left << "," << moved.top << " to " << moved.right << "," << moved.bottom;
+    }
+}
+
+// The window acts on the decisions above: a message not taken changes
+// nothing, and the frame is the limit of every sizing.
 TEST_F(Form1, DpiMessagesThatWindowsCannotSendChangeNothingAndTheFrameIsTheLimit) {
-    ScriptedSource source;
-    window::Form1 form(GetModuleHandleW(nullptr), source);
-    form.Load();
-    form.Show(SW_SHOW);
+    window::Form1& form = Shown();
     const UINT shown = win32::dpi::SystemDpi();
     RECT frame{};
     GetWindowRect(form.hwnd(), &frame);
     const HFONT font = reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0));
     const RECT here = frame;
-    const RECT offEveryScreen{5000, 5000, 5000 + frame.right - frame.left, 5000 + frame.bottom - frame.top};
-    const RECT farUpLeft{-100000, -100000, 100, 100};  // touches the screen's corner only
     // Windows gives the window `shown` all along.
     const struct {
-        WORD x, y;
+        WORD dpi;
         const RECT* suggested;
-    } kCases[] = {{0, 0, &here},
-                  {65535, 65535, &here},
-                  {47, 47, &here},
-                  {961, 961, &here},
-                  {144, 144, &here},
-                  {960, 960, &here},
-                  {144, 144, &offEveryScreen},
-                  {static_cast<WORD>(shown), 144, &here},
-                  {144, static_cast<WORD>(shown), &here},
-                  {static_cast<WORD>(shown), static_cast<WORD>(shown), &farUpLeft},
-                  {static_cast<WORD>(shown), static_cast<WORD>(shown), &offEveryScreen},
-                  {144, 144, nullptr},
-                  {0, 0, nullptr}};
+    } kCases[] = {{144, &here}, {144, nullptr}};
     for (const auto& c : kCases) {
-        SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(c.x, c.y), reinterpret_cast<LPARAM>(c.suggested));
+        SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(c.suggested));
         RECT after{};
         GetWindowRect(form.hwnd(), &after);
         EXPECT_TRUE(EqualRect(&after, &frame))
-            << c.x << "/" << c.y << " dpi, suggested " << (c.suggested ? c.suggested->left : -1) << ": moved to "
-            << after.left << "," << after.top << " " << after.right - after.left << "x" << after.bottom - after.top;
-        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0)), font)
-            << c.x << "/" << c.y << " dpi";
+            << c.dpi << " dpi, suggested " << (c.suggested ? "here" : "nothing") << ": moved to " << after.left << ","
+            << after.top << " " << after.right - after.left << "x" << after.bottom - after.top;
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0)), font) << c.dpi << " dpi";
     }
     // The size asked for first: refused, so that Windows keeps its own. No
     // monitor is at 144 or 960, and the window is at `shown` already.
@@ -617,30 +667,26 @@ TEST_F(Form1, DpiMessagesThatWindowsCannotSendChangeNothingAndTheFrameIsTheLimit
     }
 }
 
-// A real change is taken wherever its suggestion lies, and the frame lands on
-// the work area of the monitor nearest to it: across the screen's left edge,
-// off every screen (as while displays change), or far beyond the corner.
 // Windows asks for the size at a new DPI from the window's own thread; the
 // same question from another thread, with a DPI that Windows gives, is
 // refused and its pointer left alone.
 TEST_F(Form1, ADpiScaledSizeAskedByAnotherThreadIsRefused) {
-    ScriptedSource source;
-    window::Form1 form(GetModuleHandleW(nullptr), source);
-    form.Load();
-    form.Show(SW_SHOW);
+    window::Form1& form = Shown();
     const UINT dpi = win32::dpi::SystemDpi() == 144 ? 192 : 144;
     WindowsGives(dpi);
     SIZE asked{-1, -1};
     LRESULT answer = -1;
-    std::atomic<bool> done{false};
+    const win32::UniqueHandle answered(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(answered);
     std::thread other([&] {
         answer = SendMessageW(form.hwnd(), win32::dpi::kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&asked));
-        done = true;
+        SetEvent(answered.get());
     });
-    while (!done) {  // the sent message is taken while this thread looks at its queue
+    // The sent message is taken while this thread looks at its queue.
+    const HANDLE waitOn = answered.get();
+    while (MsgWaitForMultipleObjects(1, &waitOn, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        Sleep(1);
     }
     other.join();
     EXPECT_EQ(answer, FALSE) << "another thread's question was answered";
@@ -653,11 +699,11 @@ TEST_F(Form1, ADpiScaledSizeAskedByAnotherThreadIsRefused) {
     form.RethrowFailure();
 }
 
+// A real change is taken wherever its suggestion lies, and the frame lands on
+// the work area of the monitor nearest to it: across the screen's left edge,
+// off every screen (as while displays change), or far beyond the corner.
 TEST_F(Form1, ARealDpiChangeIsTakenAndLandsOnTheWorkArea) {
-    ScriptedSource source;
-    window::Form1 form(GetModuleHandleW(nullptr), source);
-    form.Load();
-    form.Show(SW_SHOW);
+    window::Form1& form = Shown();
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(form.hwnd(), MONITOR_DEFAULTTOPRIMARY), &monitor));
@@ -713,11 +759,11 @@ LONG CALLBACK CountLowAccesses(EXCEPTION_POINTERS* exception) {
 // messages as the program's own loop does. A posted click after them shows
 // that the loop has handled them, in order.
 TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
-    ScriptedSource source;
     AppendDraw(source, {3, 8, 13, 18, 23, 28}, 2);
-    AppendDraw(source, {12, 16, 25, 26, 27, 31}, 5);  // the jackpot: its box is the second loop
+    AppendDraw(source, {4, 9, 14, 19, 24, 29}, 3);
+    AppendDraw(source, {12, 16, 25, 26, 27, 31}, 5);  // the jackpot: its box is the third loop
     AppendDraw(source, {1, 2, 3, 4, 5, 6}, 7);
-    window::Form1 form(GetModuleHandleW(nullptr), source);
+    window::Form1& form = Made();
     const PVOID handler = AddVectoredExceptionHandler(1, &CountLowAccesses);
     lowAccesses = 0;
     // The DPI messages name a DPI other than the window's, one Windows gives
@@ -726,22 +772,31 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
     const struct {
         UINT message;
         WPARAM wParam;
-    } kPosted[] = {{win32::dpi::kGetDpiScaledSize, 144}, {WM_DPICHANGED, MAKEWPARAM(144, 144)}, {WM_NCDESTROY, 0}};
-    std::vector<std::wstring> afterMenu, afterBox, beforeBox;
+        LPARAM lParam;
+    } kPosted[] = {{win32::dpi::kGetDpiScaledSize, 144, 0x10},
+                   {WM_DPICHANGED, MAKEWPARAM(144, 144), 0x10},
+                   {WM_DPICHANGED, MAKEWPARAM(144, 144), 1},
+                   {WM_NCDESTROY, 0, 0}};
+    std::vector<std::wstring> afterOwn, afterMenu, afterBox;
     bool menuOpened = false, boxOpened = false;
-    RunWith(form, [&] {
+    RECT before{}, afterAll{};
+    RunWith([&] {
         WindowsGives(144);  // the window was made at the system's DPI
         const HWND window = form.hwnd();
+        GetWindowRect(window, &before);
         const auto postAll = [&] {
             for (const auto& p : kPosted)
-                EXPECT_TRUE(PostMessageW(form.hwnd(), p.message, p.wParam, 0x10))
+                EXPECT_TRUE(PostMessageW(form.hwnd(), p.message, p.wParam, p.lParam))
                     << p.message << ": error " << GetLastError();
         };
-        const auto drawAfter = [&](const std::vector<std::wstring>& before) {
+        const auto drawAfter = [&](const std::vector<std::wstring>& earlier) {
             PostMessageW(form.Command1(), BM_CLICK, 0, 0);
-            WaitFor([&] { return FieldTexts(form) != before; });
+            WaitFor([&] { return FieldTexts(form) != earlier; });
             return FieldTexts(form);
         };
+        postAll();
+        afterOwn = drawAfter(FieldTexts(form));
+
         PostMessageW(form.hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form.Command1()), MAKELPARAM(-1, -1));
         menuOpened = WaitFor([] { return FindWindowW(L"#32768", nullptr) != nullptr; });
         postAll();
@@ -749,7 +804,6 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
         PostMessageW(form.hwnd(), WM_CANCELMODE, 0, 0);
         WaitFor([] { return FindWindowW(L"#32768", nullptr) == nullptr; });
 
-        beforeBox = FieldTexts(form);
         PostMessageW(form.Command1(), BM_CLICK, 0, 0);
         HWND box = nullptr;
         boxOpened = WaitFor([&] { return (box = FindMessageBox(L"恭喜")) != nullptr; });
@@ -757,6 +811,7 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
         afterBox = drawAfter(FieldTexts(form));
         if (box) SendMessageW(box, WM_COMMAND, IDOK, 0);
         WaitFor([] { return FindMessageBox(L"恭喜") == nullptr; });
+        GetWindowRect(window, &afterAll);
         // A form parted from its window could never end the loop: the test
         // is to fail then, not hang.
         if (!form.hwnd()) {
@@ -767,22 +822,21 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
     RemoveVectoredExceptionHandler(handler);
     EXPECT_TRUE(menuOpened);
     EXPECT_TRUE(boxOpened);
-    EXPECT_EQ(afterMenu, (std::vector<std::wstring>{L"03", L"08", L"13", L"18", L"23", L"28", L"02"}))
+    EXPECT_EQ(afterOwn, (std::vector<std::wstring>{L"03", L"08", L"13", L"18", L"23", L"28", L"02"}))
+        << "no draw after the messages posted to the program's own loop";
+    EXPECT_EQ(afterMenu, (std::vector<std::wstring>{L"04", L"09", L"14", L"19", L"24", L"29", L"03"}))
         << "no draw after the messages posted while the menu was open";
     EXPECT_EQ(afterBox, (std::vector<std::wstring>{L"01", L"02", L"03", L"04", L"05", L"06", L"07"}))
         << "no draw after the messages posted while the box was open";
     EXPECT_EQ(lowAccesses.load(), 0) << "a posted message's pointer was followed";
-    RECT client{};
-    GetClientRect(form.hwnd(), &client);
+    EXPECT_TRUE(EqualRect(&afterAll, &before)) << "moved or sized by a posted message";
     form.RethrowFailure();
 }
 
 // The copy keys for the whole window: Ctrl alone with C or Insert, to the
 // form or any of its controls, never another window's.
 TEST_F(Form1, CopyKeysAreTheWindowsWhicheverControlHasThem) {
-    ScriptedSource source;
-    window::Form1 form(GetModuleHandleW(nullptr), source);
-    form.Load();
+    window::Form1& form = Loaded();
     const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     std::vector<std::pair<const char*, HWND>> targets{
         {"the form", form.hwnd()}, {"Command1", form.Command1()}, {"Label2", form.Label2()}};
@@ -840,28 +894,51 @@ win32::ClipboardPut SlowlyBusy(HWND, const std::wstring&) {
     return win32::ClipboardPut::kBusy;
 }
 
+// What a free clipboard was given, on the window's thread.
+std::vector<std::wstring> copiedTexts;
+std::atomic<int> copies{0};
+win32::ClipboardPut Free(HWND, const std::wstring& text) {
+    copiedTexts.push_back(text);
+    ++copies;
+    return win32::ClipboardPut::kDone;
+}
+
 // The copy is given up a fixed time after the press, however slowly the
-// tries go.
+// tries go, with no report; once the clipboard is free the keys copy again.
 TEST_F(Form1, ABusyClipboardIsGivenUpInTimeHoweverSlowTheTries) {
     using window::CopyKeys;
-    ScriptedSource source;
     AppendDraw(source, {3, 8, 13, 18, 23, 28}, 2);
-    window::Form1 form(GetModuleHandleW(nullptr), source);
+    AppendDraw(source, {4, 9, 14, 19, 24, 29}, 3);
+    window::Form1& form = Made();
     slowTries = 0;
+    copies = 0;
+    copiedTexts.clear();
     window::ClipboardCall() = &SlowlyBusy;
     ULONGLONG pressed = 0;
-    RunWith(form, [&] {
+    bool stopped = false, reported = true, copiedAgain = false;
+    RunWith([&] {
         Click(form);
         pressed = GetTickCount64();
-        PostMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(window::kCopyDrawCommand, window::kAcceleratorCode), 0);
+        CopyCommand(form.hwnd());
         WaitFor([] { return slowTries.load() > 0; });
-        // Long past the give-up, and past where 21 tries of this speed would end.
-        Sleep(static_cast<DWORD>(3 * CopyKeys::kGiveUpAfter + 500));
+        // Only time shows a give-up: the tries come about 150 ms apart, so a
+        // second without one means they stopped (a count of 21 would end at 3 s).
+        stopped = WaitFor([] { return GetTickCount64() - lastSlowTry.load() > 1000; });
+        reported = FindWindowW(L"#32770", nullptr) != nullptr;
+        window::ClipboardCall() = &Free;
+        Click(form);
+        CopyCommand(form.hwnd());
+        copiedAgain = WaitFor([] { return copies.load() > 0; });
     });
     window::ClipboardCall() = &win32::PutTextOnClipboard;
     EXPECT_GT(slowTries.load(), 1);
+    EXPECT_TRUE(stopped) << "still trying " << GetTickCount64() - pressed << " ms after the press";
     EXPECT_LE(lastSlowTry.load() - pressed, CopyKeys::kGiveUpAfter + CopyKeys::kRetryPeriod + 100 + 200)
         << "tried again " << lastSlowTry.load() - pressed << " ms after the press";
+    EXPECT_FALSE(reported) << "a box showed for the copy given up";
+    EXPECT_TRUE(copiedAgain) << "no copy once the clipboard was free";
+    EXPECT_EQ(copiedTexts, (std::vector<std::wstring>{L"红球 04 09 14 19 24 29，蓝球 03"}))
+        << "the copy given up landed after all, or the new one did not";
     form.RethrowFailure();
 }
 
@@ -871,10 +948,9 @@ TEST_F(Form1, ABusyClipboardIsGivenUpInTimeHoweverSlowTheTries) {
 // callback that the thread never registered is not posted here: Windows
 // refuses it, Wine 8 calls it, which no program can prevent.)
 TEST_F(Form1, ForgedTimerMessagesReachNothing) {
-    ScriptedSource source;
     AppendDraw(source, {3, 8, 13, 18, 23, 28}, 2);
     AppendDraw(source, {1, 2, 3, 4, 5, 6}, 7);
-    window::Form1 form(GetModuleHandleW(nullptr), source);
+    window::Form1& form = Made();
     const PVOID handler = AddVectoredExceptionHandler(1, &CountLowAccesses);
     lowAccesses = 0;
     retryTimers = 0;
@@ -883,7 +959,7 @@ TEST_F(Form1, ForgedTimerMessagesReachNothing) {
     const win32::UniqueHook hook(SetWindowsHookExW(WH_GETMESSAGE, &SeeTimers, nullptr, GetCurrentThreadId()));
     std::vector<std::wstring> afterForgeries;
     bool retried = false;
-    RunWith(form, [&] {
+    RunWith([&] {
         timerWindow = form.hwnd();
         Click(form);
         PostMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(window::kCopyDrawCommand, window::kAcceleratorCode), 0);
@@ -990,10 +1066,7 @@ TEST_F(Form1, FailuresNameTheirOwnReasonOrTheirCallAlone) {
     };
     for (const Case& c : cases) {
         WindowsGives(win32::dpi::SystemDpi());  // as the window starts
-        ScriptedSource source;
-        window::Form1 form(GetModuleHandleW(nullptr), source);
-        form.Load();
-        form.Show(SW_SHOW);
+        window::Form1& form = Shown();
         c.replace(window::gdi::Used());
         standInError = c.error;
         SetLastError(ERROR_ACCESS_DENIED);  // left behind before the change
@@ -1009,20 +1082,12 @@ TEST_F(Form1, FailuresNameTheirOwnReasonOrTheirCallAlone) {
         const std::wstring report = TextOfBoxShownBy(L"Vantorix", [&] { window::ReportUnhandledFailure(failure); });
         EXPECT_EQ(report, std::wstring(window::texts::kFailureIntro) + L"\n\n" + win32::FromUtf8(c.failure))
             << c.call << " with error " << c.error;
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
     }
 
     // The menu's failure is only warned of; its reason likewise.
     for (const DWORD error : {DWORD{0}, DWORD{ERROR_NOT_ENOUGH_MEMORY}}) {
-        ScriptedSource source;
-        window::Form1 form(GetModuleHandleW(nullptr), source);
-        form.Load();
-        form.Show(SW_SHOW);
-        MSG message;  // the quit that the last window's end posted would end the menu quietly
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        window::Form1& form = Shown();
+        DropQueuedMessages();  // the quit that the last window's end posted would end the menu quietly
         help::TrackPopupMenuCall() = &FailingTrackPopupMenu;
         standInError = error;
         const std::wstring warning = TextOfBoxShownBy(L"Vantorix", [&] {
@@ -1044,12 +1109,9 @@ std::vector<std::wstring> FieldNames(const window::Form1& form) {
 }
 
 TEST_F(Form1, ScreenReadersHearWhichBallAndEachDrawOnce) {
-    ScriptedSource source;
     AppendDraw(source, {33, 5, 17, 1, 25, 9}, 6);
     AppendDraw(source, {12, 16, 25, 26, 27, 30}, 11);
-    window::Form1 form(GetModuleHandleW(nullptr), source);
-    form.Load();
-    form.Show(SW_SHOW);
+    window::Form1& form = Shown();
     EXPECT_EQ(FieldNames(form),
               (std::vector<std::wstring>{L"红球 1", L"红球 2", L"红球 3", L"红球 4", L"红球 5", L"红球 6", L"蓝球"}));
     EXPECT_EQ(AskAccessible(form.Command1()).name, L"开奖") << "no draw to name yet";
@@ -1126,7 +1188,6 @@ TEST_F(Form1, IconsAtTheSystemSizesLiveAsLongAsAnyWindowShowsThem) {
     const SIZE big{GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
     const SIZE small{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)};
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    ScriptedSource source;
     HICON firstSmall = nullptr;
     {
         window::Form1 first(instance, source);
@@ -1167,38 +1228,31 @@ TEST_F(Form1, IconsFollowTheWindowsDpi) {
         UINT dpi;
         int big, small;
     };
-    constexpr Sizes kSizes[] = {{144, 48, 24}, {192, 64, 32}, {96, 32, 16}, {192, 64, 32}, {144, 48, 24}};
-    ScriptedSource source;
-    window::Form1 form(GetModuleHandleW(nullptr), source);
-    form.Load();
+    constexpr Sizes kSizes[] = {{96, 32, 16}, {144, 48, 24}, {192, 64, 32}};
+    // Each order of change first, then enough rounds that a leak shows:
+    // icons are no GDI objects, so each replaced one is looked at as it goes.
+    std::vector<int> changes{1, 2, 0, 2, 1};
+    for (int round = 0; round < 40; ++round) changes.push_back(round % 3);
+    window::Form1& form = Loaded();
     EXPECT_TRUE(IconSize(WindowIcon(form.hwnd(), ICON_BIG)) == (SIZE{32, 32})) << "at the start, 96 dpi";
     const auto shown = [&] {
         return std::pair(WindowIcon(form.hwnd(), ICON_BIG), WindowIcon(form.hwnd(), ICON_SMALL));
     };
     const auto classIcons = std::pair(ClassIcon(form.hwnd(), GCLP_HICON), ClassIcon(form.hwnd(), GCLP_HICONSM));
-    for (const Sizes& sizes : kSizes) {
+    for (size_t change = 0; change < changes.size(); ++change) {
+        const Sizes& sizes = kSizes[changes[change]];
         const auto before = shown();
         ChangeDpi(form.hwnd(), sizes.dpi);
         const int big = metricsPerDpi ? sizes.big : GetSystemMetrics(SM_CXICON);
         const int small = metricsPerDpi ? sizes.small : GetSystemMetrics(SM_CXSMICON);
         const auto after = shown();
-        EXPECT_TRUE(IconSize(after.first) == (SIZE{big, big})) << sizes.dpi << " dpi: " << IconSize(after.first).cx;
-        EXPECT_TRUE(IconSize(after.second) == (SIZE{small, small})) << sizes.dpi << " dpi";
+        ASSERT_TRUE(IconSize(after.first) == (SIZE{big, big}))
+            << "change " << change << " to " << sizes.dpi << " dpi: " << IconSize(after.first).cx;
+        ASSERT_TRUE(IconSize(after.second) == (SIZE{small, small})) << "change " << change << " to " << sizes.dpi;
         // A replaced icon of the window's own is gone; the class's stay.
         for (const HICON old : {before.first, before.second}) {
             if (old != classIcons.first && old != classIcons.second && old != after.first && old != after.second) {
-                EXPECT_TRUE(IconSize(old) == (SIZE{0, 0})) << sizes.dpi << " dpi: a replaced icon was not freed";
-            }
-        }
-    }
-    // Icons are no GDI objects: each replaced one is looked at as it goes.
-    for (int round = 0; round < 40; ++round) {
-        const auto before = shown();
-        ChangeDpi(form.hwnd(), round % 3 == 0 ? 96 : round % 3 == 1 ? 144 : 192);
-        const auto after = shown();
-        for (const HICON old : {before.first, before.second}) {
-            if (old != classIcons.first && old != classIcons.second && old != after.first && old != after.second) {
-                ASSERT_TRUE(IconSize(old) == (SIZE{0, 0})) << "change " << round << ": an icon leaked";
+                ASSERT_TRUE(IconSize(old) == (SIZE{0, 0})) << "change " << change << ": a replaced icon was not freed";
             }
         }
     }
@@ -1211,8 +1265,7 @@ TEST_F(Form1, IconsFollowTheWindowsDpi) {
 // by name goes through the activation context just as the load did, so it
 // finds the module only where the load was redirected too.
 TEST_F(Form1, InitializeLoadsTheVersion6CommonControls) {
-    ScriptedSource source;
-    window::Form1 form(GetModuleHandleW(nullptr), source);
+    Made();
     ACTCTX_SECTION_KEYED_DATA redirection{};
     redirection.cbSize = sizeof redirection;
     EXPECT_TRUE(
