@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The bundle's run-tests.cmd ends every line with CR LF, as cmd reads a batch
 # file (with LF alone it can miss a "call :label" target), and has no other CR.
-# Usage: run-tests-cmd-ends-lines-with-crlf.sh run-tests.cmd
+# Usage: runner-script-ends-lines-with-crlf.sh run-tests.cmd
 set -euo pipefail
 script=$1
 [ -s "$script" ] || { echo "FAIL: $script is missing or empty"; exit 1; }
@@ -15,4 +15,4 @@ if [ "$crlf" -ne "$lines" ] || [ "$returns" -ne "$lines" ]; then
 fi
 [ "$(tail -c 2 "$script" | od -An -c | tr -d ' ')" = '\r\n' ] || { echo "FAIL: the last line has no CR LF"; exit 1; }
 grep -q $'^:count\r$' "$script" || { echo "FAIL: no :count label"; exit 1; }
-echo "run_tests_cmd_ends_lines_with_crlf: ok"
+echo "runner_script_ends_lines_with_crlf: ok"
