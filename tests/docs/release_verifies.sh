@@ -3,12 +3,13 @@
 # and time-stamped with throw-away certificates, must verify and name its
 # signer; the same with one byte of Vantorix.exe changed, with one file
 # added, with the exe a link, with bytes hidden in its certificate table or
-# in an unauthenticated attribute of its signature, and with a second,
-# changed copy of the exe under the same name or under one that differs in
-# case only, must not. Signed by a certificate that names a revocation list
+# in an unauthenticated attribute of its signature, with a second, changed
+# copy of the exe under the same name or one that Windows takes for it (in
+# capitals, with a dot at the end), and with bytes before or after the
+# ZIP's entries, must not. Signed by a certificate that names a revocation list
 # on a server that never answers, it verifies offline without asking, and
 # with --online gives up within its time limit; with the list served, it
-# verifies online. The release is packed from BUILD_DIR
+# verifies online, unless the list names its signer. The release is packed from BUILD_DIR
 # when the sources are committed, else from a fresh clone of the commit
 # (the tree under test is then not what any commit gives).
 # Usage: release_verifies.sh BUILD_DIR VERSION
@@ -29,22 +30,23 @@ test_certificate signer "Vantorix test signer" root \
 openssl pkcs12 -export -inkey "$work/signer.key" -in "$work/signer.pem" -passout pass: -out "$work/signer.pfx"
 test_timestamp_server 300
 tsa_url=http://127.0.0.1:$port/
-# The root's empty revocation list, which the answering server serves.
+# Signers that name a revocation list: served (one of them revoked in it), and on a
+# server that never answers (gone after its lifetime, which bounds a wait for it).
+test_timestamp_server 120 silent
+for signer in served:$tsa_url revoked:$tsa_url silent:http://127.0.0.1:$port/; do
+  test_certificate "${signer%%:*}" "Vantorix test signer ${signer%%:*}" root \
+    "basicConstraints=CA:false\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\ncrlDistributionPoints=URI:${signer#*:}root.crl\n"
+done
 mkdir -p "$work/ca"
 : >"$work/ca/index.txt"
 echo 01 >"$work/ca/crlnumber"
 printf '[ca]\ndefault_ca=root\n[root]\ndatabase=%s\ncrlnumber=%s\ndefault_md=sha256\ndefault_crl_days=2\n' \
   "$work/ca/index.txt" "$work/ca/crlnumber" >"$work/ca/ca.cnf"
+openssl ca -config "$work/ca/ca.cnf" -keyfile "$work/root.key" -cert "$work/root.pem" -revoke "$work/revoked.pem" \
+  2>/dev/null
 openssl ca -gencrl -config "$work/ca/ca.cnf" -keyfile "$work/root.key" -cert "$work/root.pem" -out "$work/ca/root.crl" \
   2>/dev/null
 openssl crl -in "$work/ca/root.crl" -outform DER -out "$work/tsa/root.crl"
-# Signers that name a revocation list: served, and on a server that never answers
-# (gone after its lifetime, which bounds a wait for it).
-test_timestamp_server 120 silent
-for signer in served:$tsa_url silent:http://127.0.0.1:$port/; do
-  test_certificate "${signer%%:*}" "Vantorix test signer ${signer%%:*}" root \
-    "basicConstraints=CA:false\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\ncrlDistributionPoints=URI:${signer#*:}root.crl\n"
-done
 
 tree=$build
 if [ -n "$(git -C "$source" status --porcelain --untracked-files=no)" ]; then
@@ -65,7 +67,7 @@ unzip -q "$zip" -d "$work/added"
 unzip -q "$zip" -d "$work/linked"
 unzip -q "$zip" -d "$work/padded"
 unzip -q "$zip" -d "$work/blob"
-for signer in served silent; do
+for signer in served revoked silent; do
   unzip -q "$zip" -d "$work/$signer"
   osslsigncode remove-signature -in "$zip_exe" -out "$work/$signer.unsigned" >/dev/null
   rm "$work/$signer/$top/Vantorix.exe"
@@ -115,25 +117,29 @@ done
 (cd "$work/added" && zip -qrX "$work/added.zip" "$top")
 (cd "$work/linked" && zip -qrXy "$work/linked.zip" "$top")
 (cd "$work/padded" && zip -qrX "$work/padded.zip" "$top")
-for case in blob served silent; do
+for case in blob served revoked silent; do
   (cd "$work/$case" && zip -qrX "$work/$case.zip" "$top")
 done
-# The release, then a second Vantorix.exe with one byte changed, under its name and in capitals.
-python3 - "$zip" "$top/Vantorix.exe" "$work/duplicate.zip" "$work/capitals.zip" <<'PY'
+# The release, then a second Vantorix.exe with one byte changed, under its name, in capitals
+# and with a dot at its end, which Windows drops; and the release with bytes after its end or
+# before its first entry.
+python3 - "$zip" "$top/Vantorix.exe" "$work/duplicate.zip" "$work/capitals.zip" "$work/dotted.zip" <<'PY'
 import copy, sys, warnings, zipfile
-release, exe, duplicate, capitals = sys.argv[1:]
+release, exe, duplicate, capitals, dotted = sys.argv[1:]
 warnings.simplefilter("ignore")  # zipfile warns of the duplicate name
 with zipfile.ZipFile(release) as source:
     entries = [(copy.copy(entry), source.read(entry)) for entry in source.infolist()]
 changed = bytearray(dict((e.filename, d) for e, d in entries)[exe])
 changed[5000] ^= 1
 folder, name = exe.rsplit("/", 1)
-for out, name in ((duplicate, exe), (capitals, f"{folder}/{name.upper()}")):
+for out, name in ((duplicate, exe), (capitals, f"{folder}/{name.upper()}"), (dotted, exe + ".")):
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as target:
         for entry, data in entries:
             target.writestr(copy.copy(entry), data)
         target.writestr(name, bytes(changed))
 PY
+{ cat "$zip" && echo "hidden after the end"; } >"$work/trailing.zip"
+{ echo "a stub before the ZIP" && cat "$zip"; } >"$work/prepended.zip"  # 22 bytes
 
 # Offline: stdin is a terminal's stand-in that answers "n" to any question, which kept
 # the first copy of a name.
@@ -141,7 +147,8 @@ started=$SECONDS
 status=0
 yes n | timeout 250 bash "$source/scripts/verify-release.sh" --CAfile "$work/root.pem" "$zip" "$work/changed.zip" \
   "$work/added.zip" "$work/linked.zip" "$work/padded.zip" "$work/blob.zip" "$work/duplicate.zip" \
-  "$work/capitals.zip" "$work/silent.zip" >"$work/verify.log" 2>&1 || status=$?
+  "$work/capitals.zip" "$work/dotted.zip" "$work/trailing.zip" "$work/prepended.zip" "$work/silent.zip" >"$work/verify.log" 2>&1 ||
+  status=$?
 offline=$((SECONDS - started))
 echo "verify-release, offline: $offline s"
 cat "$work/verify.log"
@@ -163,19 +170,24 @@ expect "verify-release: padded.zip is NOT commit $commit" "padded.zip verified"
 expect "verify-release: blob.zip: the signature of Vantorix.exe carries what it does not sign: the signature: an unauthenticated attribute 1.3.6.1.4.1.42921.1.2.1 beside the time-stamp" \
   "the unauthenticated attribute was not found"
 expect "verify-release: blob.zip is NOT commit $commit" "blob.zip verified"
-for case in duplicate:$top/Vantorix.exe capitals:$top/VANTORIX.EXE; do
+for case in duplicate:$top/Vantorix.exe capitals:$top/VANTORIX.EXE dotted:$top/Vantorix.exe.; do
   expect "verify-release: ${case%%:*}.zip: ${case#*:}: a second entry for $top/Vantorix.exe, which readers resolve differently" \
     "the second copy in ${case%%:*}.zip was not found"
   expect "verify-release: ${case%%:*}.zip is NOT a plain ZIP of files, so it was not checked" "${case%%:*}.zip verified"
 done
+expect "verify-release: trailing.zip: bytes outside its entries after them, or a comment" "the bytes after the end were not found"
+expect "verify-release: trailing.zip is NOT a plain ZIP of files, so it was not checked" "trailing.zip verified"
+expect "verify-release: prepended.zip: 22 bytes outside any entry before $top/ReadMe.txt" "the stub was not found"
+expect "verify-release: prepended.zip is NOT a plain ZIP of files, so it was not checked" "prepended.zip verified"
 expect "verified: silent.zip is commit $commit" "the release signed by a certificate with a revocation list did not verify offline"
 expect "verify-release: silent.zip: revocation not checked (offline)" "silent.zip: revocation was checked offline"
 
-# Online, with a time limit of 5 s: the list served is fetched; the silent server is given up on.
+# Online, with a time limit of 5 s: the list served is fetched and names the revoked
+# signer; the silent server is given up on.
 started=$SECONDS
 status=0
 timeout 250 bash "$source/scripts/verify-release.sh" --CAfile "$work/root.pem" --online --time-limit 5 \
-  "$work/served.zip" "$work/silent.zip" >"$work/verify.log" 2>&1 </dev/null || status=$?
+  "$work/served.zip" "$work/revoked.zip" "$work/silent.zip" >"$work/verify.log" 2>&1 </dev/null || status=$?
 online=$((SECONDS - started))
 echo "verify-release, online: $online s"
 cat "$work/verify.log"
@@ -183,6 +195,9 @@ cat "$work/verify.log"
 expect "verified: served.zip is commit $commit" "served.zip did not verify online"
 grep -q "^verify-release: served.zip: revocation checked (online, in [0-9]* s)$" "$work/verify.log" ||
   fail "served.zip: revocation was not checked"
+grep -q "^verify-release: revoked.zip: the signature of Vantorix.exe does not verify: .*revoked" "$work/verify.log" ||
+  fail "revoked.zip: the revoked signer was not found"
+expect "verify-release: revoked.zip is NOT commit $commit" "revoked.zip verified online"
 grep -q "^verify-release: silent.zip: revocation not checked: no answer within 5 s from http://127.0.0.1:[0-9]*/root.crl$" \
   "$work/verify.log" || fail "silent.zip: the silent server was not given up on"
 expect "verify-release: silent.zip is NOT commit $commit" "silent.zip verified online"
