@@ -206,6 +206,19 @@ def algorithm(node, where):
         problems.append(f"{where}: an algorithm with parameters")
 
 
+def names(sid, certificate):
+    """Whether sid names the certificate byte for byte: its issuer and serial number, or a
+    key identifier its own extension gives."""
+    tbs = certificate.children[0] if certificate.children else None
+    if tbs is None or len(tbs.children) < 4:
+        return False
+    first = 1 if tbs.children[0].kind == "cont [ 0 ]" else 0
+    serial, issuer = tbs.children[first], tbs.children[first + 2]
+    if sid.kind == "SEQUENCE":
+        return sid.der()[sid.header:] == issuer.der() + serial.der()
+    return sid.length <= 64 and sid.der()[sid.header:] in certificate.der()
+
+
 def signed_data(info, where, time_stamp):
     """ContentInfo { signedData, [0] SignedData }; returns its one SignerInfo."""
     if info is None or info.kind != "SEQUENCE" or kinds(info) != ["OBJECT", "cont [ 0 ]"] \
@@ -232,10 +245,14 @@ def signed_data(info, where, time_stamp):
         return None
     signer = signers[0]
     shape = kinds(signer)
-    if shape[:6] != ["INTEGER", "SEQUENCE", "SEQUENCE", "cont [ 0 ]", "SEQUENCE", "OCTET STRING"] or \
-            shape[6:] not in ([], ["cont [ 1 ]"]):
+    # Its signer named by issuer and serial number, or (CMS version 3) by key identifier [0].
+    if shape[:1] + shape[2:6] != ["INTEGER", "SEQUENCE", "cont [ 0 ]", "SEQUENCE", "OCTET STRING"] or \
+            shape[1] not in ("SEQUENCE", "cont [ 0 ]") or shape[6:] not in ([], ["cont [ 1 ]"]):
         problems.append(f"{where}: its signer has fields beside its signed ones and unauthenticated attributes")
         return None
+    carried = body.children[3].children if len(body.children) == 5 else []
+    if carried and not any(names(signer.children[1], certificate) for certificate in carried):
+        problems.append(f"{where}: its signer is named otherwise than in the certificates carried")
     if signer.children[0].length != 1:
         problems.append(f"{where}: its signer's version number is {signer.children[0].length} bytes long")
     algorithm(signer.children[2], where + ", its signer's digest")
@@ -248,8 +265,8 @@ def signed_data(info, where, time_stamp):
                 problems.append(f"{where}: an unauthenticated attribute {oid} beside the time-stamp")
         if oids.count(TIME_STAMP) > 1:
             problems.append(f"{where}: more than one time-stamp")
-        for a in attributes:
-            if oids and a.children[0].value == TIME_STAMP:
+        for oid, a in zip(oids, attributes):
+            if oid == TIME_STAMP:
                 values = a.children[1].children
                 if len(values) != 1:
                     problems.append(f"{where}: a time-stamp attribute with {len(values)} values")

@@ -3,7 +3,8 @@
 # and time-stamped with throw-away certificates, must verify and name its
 # signer; the same with one byte of Vantorix.exe changed, with one file
 # added, with the exe a link, with bytes hidden in its certificate table or
-# in an unauthenticated attribute of its signature, with a second, changed
+# in an unauthenticated attribute of its signature or in a certificate beside
+# its signer's that no root issued, with a second, changed
 # copy of the exe under the same name or one that Windows takes for it (in
 # capitals, with a dot at the end), and with bytes before or after the
 # ZIP's entries, must not. Signed by a certificate that names a revocation list
@@ -67,12 +68,17 @@ unzip -q "$zip" -d "$work/added"
 unzip -q "$zip" -d "$work/linked"
 unzip -q "$zip" -d "$work/padded"
 unzip -q "$zip" -d "$work/blob"
-for signer in served revoked silent; do
-  unzip -q "$zip" -d "$work/$signer"
-  osslsigncode remove-signature -in "$zip_exe" -out "$work/$signer.unsigned" >/dev/null
-  rm "$work/$signer/$top/Vantorix.exe"
-  osslsigncode sign -certs "$work/$signer.pem" -key "$work/$signer.key" -ts "$tsa_url" -in "$work/$signer.unsigned" \
-    -out "$work/$signer/$top/Vantorix.exe" >/dev/null
+# "stranger": the release's signer, with a certificate beside it that no root issued,
+# its payload in a comment extension; the signature's certificates are not signed.
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Vantorix test stranger" -keyout "$work/stranger.key" \
+  -out "$work/stranger.pem" -addext "nsComment=$(printf 'payload%.0s' $(seq 50))" 2>/dev/null
+osslsigncode remove-signature -in "$zip_exe" -out "$work/unsigned.exe" >/dev/null
+for case in served:served revoked:revoked silent:silent stranger:signer; do
+  signer=${case#*:}
+  unzip -q "$zip" -d "$work/${case%%:*}"
+  rm "$work/${case%%:*}/$top/Vantorix.exe"
+  osslsigncode sign -certs "$work/$signer.pem" -key "$work/$signer.key" -ts "$tsa_url" -in "$work/unsigned.exe" \
+    $([ "$signer" = signer ] && echo -ac "$work/stranger.pem") -out "$work/${case%%:*}/$top/Vantorix.exe" >/dev/null
 done
 # One byte in the code, zipped again.
 python3 -c 'import sys; f = open(sys.argv[1], "r+b"); f.seek(5000); b = f.read(1); f.seek(5000); f.write(bytes([b[0] ^ 1]))' \
@@ -117,7 +123,7 @@ done
 (cd "$work/added" && zip -qrX "$work/added.zip" "$top")
 (cd "$work/linked" && zip -qrXy "$work/linked.zip" "$top")
 (cd "$work/padded" && zip -qrX "$work/padded.zip" "$top")
-for case in blob served revoked silent; do
+for case in blob served revoked silent stranger; do
   (cd "$work/$case" && zip -qrX "$work/$case.zip" "$top")
 done
 # The release, then a second Vantorix.exe with one byte changed, under its name, in capitals
@@ -147,7 +153,7 @@ started=$SECONDS
 status=0
 yes n | timeout 250 bash "$source/scripts/verify-release.sh" --CAfile "$work/root.pem" "$zip" "$work/changed.zip" \
   "$work/added.zip" "$work/linked.zip" "$work/padded.zip" "$work/blob.zip" "$work/duplicate.zip" \
-  "$work/capitals.zip" "$work/dotted.zip" "$work/trailing.zip" "$work/prepended.zip" "$work/silent.zip" >"$work/verify.log" 2>&1 ||
+  "$work/stranger.zip" "$work/capitals.zip" "$work/dotted.zip" "$work/trailing.zip" "$work/prepended.zip" "$work/silent.zip" >"$work/verify.log" 2>&1 ||
   status=$?
 offline=$((SECONDS - started))
 echo "verify-release, offline: $offline s"
@@ -170,6 +176,9 @@ expect "verify-release: padded.zip is NOT commit $commit" "padded.zip verified"
 expect "verify-release: blob.zip: the signature of Vantorix.exe carries what it does not sign: the signature: an unauthenticated attribute 1.3.6.1.4.1.42921.1.2.1 beside the time-stamp" \
   "the unauthenticated attribute was not found"
 expect "verify-release: blob.zip is NOT commit $commit" "blob.zip verified"
+expect "verify-release: stranger.zip: the signature of Vantorix.exe carries what it does not sign: the signature: a certificate that verifies to no root (subject=/CN=Vantorix test stranger)" \
+  "the stranger's certificate was not found"
+expect "verify-release: stranger.zip is NOT commit $commit" "stranger.zip verified"
 for case in duplicate:$top/Vantorix.exe capitals:$top/VANTORIX.EXE dotted:$top/Vantorix.exe.; do
   expect "verify-release: ${case%%:*}.zip: ${case#*:}: a second entry for $top/Vantorix.exe, which readers resolve differently" \
     "the second copy in ${case%%:*}.zip was not found"
