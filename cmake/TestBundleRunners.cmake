@@ -12,20 +12,20 @@ function(vantorix_test_bundle_runners entries folder)
             "#   ctest --test-dir windows-tests --output-on-failure --output-junit report.xml\n"
             "# Written by the build (cmake/TestBundleRunners.cmake); one program at a time, since the\n"
             "# end-to-end tests need the one desktop's foreground.\n")
-  string(CONCAT cmd "@echo off\r\n"
-          "rem Runs every Windows test program of this folder in turn, each with a time limit,\r\n"
-          "rem on any Windows from 7 on, without CMake: one line per program, then the totals.\r\n"
-          "rem Each GoogleTest program writes its report to reports\\NAME.xml, its output to reports\\NAME.log.\r\n"
-          "rem Usage: run-tests.cmd [LABEL ...]   leaves out the programs with one of these labels (e.g. soak).\r\n"
-          "rem Written by the build (cmake/TestBundleRunners.cmake).\r\n"
-          "setlocal\r\n"
-          "rem pushd, unlike cd, also takes a UNC folder (it maps a drive letter for it).\r\n"
-          "pushd \"%~dp0\"\r\n"
-          "if not exist reports mkdir reports\r\n"
-          "set passed=0\r\n"
-          "set failed=0\r\n"
-          "set skipped=0\r\n"
-          "set \"VANTORIX_LEAVE_OUT=%*\"\r\n")
+  string(CONCAT cmd "@echo off\n"
+          "rem Runs every Windows test program of this folder in turn, each with a time limit,\n"
+          "rem on any Windows from 7 on, without CMake: one line per program, then the totals.\n"
+          "rem Each GoogleTest program writes its report to reports\\NAME.xml, its output to reports\\NAME.log.\n"
+          "rem Usage: run-tests.cmd [LABEL ...]   leaves out the programs with one of these labels (e.g. soak).\n"
+          "rem Written by the build (cmake/TestBundleRunners.cmake).\n"
+          "setlocal\n"
+          "rem pushd, unlike cd, also takes a UNC folder (it maps a drive letter for it).\n"
+          "pushd \"%~dp0\"\n"
+          "if not exist reports mkdir reports\n"
+          "set passed=0\n"
+          "set failed=0\n"
+          "set skipped=0\n"
+          "set \"VANTORIX_LEAVE_OUT=%*\"\n")
   foreach(entry IN LISTS entries)
     foreach(field IN ITEMS target kind ARGS ENVIRONMENT LABELS TIMEOUT)
       get_property(${field} GLOBAL PROPERTY VANTORIX_TEST_${entry}_${field})
@@ -70,16 +70,18 @@ function(vantorix_test_bundle_runners entries folder)
       vantorix_cmd_argument(a "${argument}")
       string(APPEND line " ${a}")
     endforeach()
-    string(APPEND cmd "${line}\r\ncall :count %ERRORLEVEL%\r\n")
+    string(APPEND cmd "${line}\ncall :count %ERRORLEVEL%\n")
   endforeach()
-  string(APPEND cmd "echo %passed% passed, %failed% failed, %skipped% skipped\r\n"
-                    "if not %failed%==0 exit /b 1\r\n"
-                    "exit /b 0\r\n"
-                    "\r\n"
-                    "rem test_runner.exe exits 0 passed, 2 skipped, anything else failed.\r\n"
-                    ":count\r\n"
-                    "if \"%1\"==\"0\" (set /a passed+=1) else if \"%1\"==\"2\" (set /a skipped+=1) else set /a failed+=1\r\n"
-                    "goto :eof\r\n")
+  string(APPEND cmd "echo %passed% passed, %failed% failed, %skipped% skipped\n"
+                    "if not %failed%==0 exit /b 1\n"
+                    "exit /b 0\n"
+                    "\n"
+                    "rem test_runner.exe exits 0 passed, 2 skipped, anything else failed.\n"
+                    ":count\n"
+                    "if \"%1\"==\"0\" (set /a passed+=1) else if \"%1\"==\"2\" (set /a skipped+=1) else set /a failed+=1\n"
+                    "goto :eof\n")
   file(GENERATE OUTPUT ${folder}/CTestTestfile.cmake CONTENT "${ctest}")
-  file(GENERATE OUTPUT ${folder}/run-tests.cmd CONTENT "${cmd}")
+  # CR LF, as cmd reads a batch file: in one with LF alone it can miss a "call :label"
+  # target. file(GENERATE) drops a "\r" of its own content; NEWLINE_STYLE writes one.
+  file(GENERATE OUTPUT ${folder}/run-tests.cmd CONTENT "${cmd}" NEWLINE_STYLE CRLF)
 endfunction()

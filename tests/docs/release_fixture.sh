@@ -18,7 +18,7 @@ fail() {
 # $work/root.pem and .key: a root certificate.
 test_root() {
   openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Vantorix test root" -keyout "$work/root.key" \
-    -out "$work/root.pem" -addext basicConstraints=critical,CA:true -addext keyUsage=critical,keyCertSign 2>/dev/null
+    -out "$work/root.pem" -addext basicConstraints=critical,CA:true -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null
 }
 
 # test_certificate NAME SUBJECT ISSUER EXTENSIONS: $work/NAME.pem and .key, issued by $work/ISSUER.

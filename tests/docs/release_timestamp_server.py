@@ -4,8 +4,8 @@
 Usage: release_timestamp_server.py DIR LIFETIME [silent]
 
 Answers each query with `openssl ts -reply`, signed by DIR/tsa.pem and DIR/tsa.key
-(DIR/tsa-chain.pem goes into the reply); with "silent" it takes each query and never
-answers. It prints its port when it listens and ends by itself after LIFETIME seconds.
+(DIR/tsa-chain.pem goes into the reply), and a GET with a file of DIR (a revocation list);
+with "silent" it takes each query and never answers. It prints its port when it listens and ends by itself after LIFETIME seconds.
 """
 import http.server
 import os
@@ -52,9 +52,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
                             os.path.join(work, "query"), "-out", os.path.join(work, "reply")],
                            check=True, capture_output=True, timeout=30)
             with open(os.path.join(work, "reply"), "rb") as reply:
-                body = reply.read()
+                self.answer(reply.read(), "application/timestamp-reply")
+
+    def do_GET(self):
+        if silent:
+            threading.Event().wait()  # until the process ends
+        name = os.path.join(folder, os.path.basename(self.path))
+        if not os.path.isfile(name):
+            self.send_error(404)
+            return
+        with open(name, "rb") as file:
+            self.answer(file.read(), "application/pkix-crl")
+
+    def answer(self, body, kind):
         self.send_response(200)
-        self.send_header("Content-Type", "application/timestamp-reply")
+        self.send_header("Content-Type", kind)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)

@@ -120,6 +120,20 @@ std::string SkipReason(const std::string& xml) {
     return line == std::string::npos ? plain : plain.substr(line + 1);
 }
 
+// The whole value, however long: GetEnvironmentVariableW answers a buffer too
+// small with the size it needs, its terminating null included.
+std::wstring EnvironmentVariable(const wchar_t* name) {
+    std::wstring value(256, L'\0');
+    for (;;) {
+        const DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+        if (n < value.size()) {
+            value.resize(n);  // 0 when unset
+            return value;
+        }
+        value.resize(n);
+    }
+}
+
 int Report(const char* verdict, const Options& options, const std::string& detail) {
     std::printf("%-8s %s%s%s\n", verdict, Narrow(options.name).c_str(), detail.empty() ? "" : ": ", detail.c_str());
     std::fflush(stdout);
@@ -136,9 +150,7 @@ int wmain(int argc, wchar_t** argv) {
                      "-- PROGRAM [ARG]...\n");
         return 1;
     }
-    wchar_t leaveOut[1024] = {};
-    GetEnvironmentVariableW(L"VANTORIX_LEAVE_OUT", leaveOut, 1024);
-    for (const std::wstring& left : Split(leaveOut, L' '))
+    for (const std::wstring& left : Split(EnvironmentVariable(L"VANTORIX_LEAVE_OUT"), L' '))
         for (const std::wstring& label : options.labels)
             if (label == left) return Report("skipped", options, "left out by its label " + Narrow(label));
 
@@ -157,7 +169,13 @@ int wmain(int argc, wchar_t** argv) {
     if (GetFullPathNameW(L"reports", MAX_PATH, reports, nullptr))
         SetEnvironmentVariableW(L"VANTORIX_TEST_REPORTS", reports);
     const std::wstring log = L"reports\\" + options.name + L".log", xml = L"reports\\" + options.name + L".xml";
-    DeleteFileW(xml.c_str());
+    // A report left from an earlier run would be read as this run's.
+    if (options.gtest && !DeleteFileW(xml.c_str())) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            return Report("FAILED", options,
+                          "cannot remove the old report " + Narrow(xml) + ", error " + std::to_string(error));
+    }
     std::wstring commandLine = Quoted(options.command[0]);
     for (size_t i = 1; i < options.command.size(); ++i) commandLine += L" " + Quoted(options.command[i]);
     if (options.gtest) commandLine += L" " + Quoted(L"--gtest_output=xml:" + xml);
