@@ -18,6 +18,7 @@
 #include "tests/e2e/Driver.h"
 #include "tests/support/DesignedLayout.h"
 #include "tests/support/DisplaySetting.h"
+#include "tests/support/ProgramFilesSteering.h"
 #include "win32/Dpi.h"
 #include "win32/DynamicCalls.h"
 #include "window/Layout.h"
@@ -290,6 +291,7 @@ TEST_F(Dpi, PostedDpiMessagesWithPointersIntoNothingAreIgnoredInEveryLoop) {
         bool menu, box;
     } kLoops[] = {{"the program's own loop", false, false}, {"the menu", true, false}, {"a message box", false, true}};
     for (const auto& loop : kLoops) {
+        if (loop.box) SKIP_UNLESS_PROGRAMFILES_STEERS() << " (the box's row; the other loops ran)";
         // No browser where it is looked for: choosing help puts up a box.
         App app(App::Environment{{L"programfiles", L"C:\\no-browser-here"}});
         RECT frame{};

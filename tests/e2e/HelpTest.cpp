@@ -12,6 +12,7 @@
 #include "help/HelpPageAddress.h"
 #include "tests/e2e/Driver.h"
 #include "tests/support/MessageText.h"
+#include "tests/support/ProgramFilesSteering.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/StandInBrowser.h"
 #include "tests/support/UnderWine.h"
@@ -39,31 +40,6 @@ bool NoMenuOpened(const App& app) {
     return e2e::WaitFor([&] { return !app.BlueText().empty() && app.FieldsText() != shown; }) &&
            OpenMenu(app) == nullptr;
 }
-
-// The stand-in browser at the root of drive C:, where the program looks with
-// "programfiles" unset; removed again with the object, folder and all, even
-// when the case fails. A browser of the machine's own by that name is left
-// alone: the case is then skipped.
-class BrowserAtTheDriveRoot {
-public:
-    BrowserAtTheDriveRoot() {
-        createdFolder_ = CreateDirectoryW(kFolder, nullptr) != 0;
-        placed_ = CopyFileW(testing_support::TestFile(L"stand_in_browser.exe").c_str(), kBrowser, TRUE) != 0;
-    }
-    BrowserAtTheDriveRoot(const BrowserAtTheDriveRoot&) = delete;
-    BrowserAtTheDriveRoot& operator=(const BrowserAtTheDriveRoot&) = delete;
-    ~BrowserAtTheDriveRoot() {
-        EXPECT_TRUE(!placed_ || testing_support::RemoveFile(kBrowser)) << "the browser at the drive's root was left";
-        EXPECT_TRUE(!createdFolder_ || RemoveDirectoryW(kFolder)) << "C:\\Internet Explorer was left";
-    }
-    bool placed() const { return placed_; }
-    bool machinesOwn() const { return !placed_ && GetFileAttributesW(kBrowser) != INVALID_FILE_ATTRIBUTES; }
-
-private:
-    static constexpr wchar_t kFolder[] = L"C:\\Internet Explorer";
-    static constexpr wchar_t kBrowser[] = L"C:\\Internet Explorer\\IEXPLORE.EXE";
-    bool createdFolder_ = false, placed_ = false;
-};
 
 // A folder of its own in %TEMP% for each case, where the stand-in browser is
 // put and logs; removed with all in it after the case, passed or failed.
@@ -160,6 +136,7 @@ TEST_F(HelpTest, PressesInsideFieldsAndOtherButtonsOpenNothing) {
 }
 
 TEST_F(HelpTest, ChoosingHelpStartsTheBrowserOnThePage) {
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
     const std::wstring programFiles = root + L"\\Program Files";  // with a space, as usual
     PlaceBrowser(programFiles);
     App app({{L"programfiles", programFiles}});
@@ -175,7 +152,33 @@ TEST_F(HelpTest, ChoosingHelpStartsTheBrowserOnThePage) {
     EXPECT_EQ(std::wstring(help::HelpPageAddress).substr(std::wcslen(help::HelpPageAddress) - 4), L"/ssq");
 }
 
+// WOW64 gives a 32-bit program ProgramFiles=%ProgramFiles(x86)% ("WOW64
+// Implementation Details", Environment Variables): the 32-bit browser there
+// starts, not the 64-bit one under %ProgramW6432%.
+TEST_F(HelpTest, UnderWow64ChoosingHelpStartsTheBrowserOfProgramFilesX86) {
+    BOOL wow64 = FALSE;
+    ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
+    if (!wow64) GTEST_SKIP() << "a 32-bit system (IsWow64Process is FALSE): one Program Files folder, no WoW64";
+    const auto variable = [](const wchar_t* name) {
+        std::wstring value(32767, L'\0');
+        value.resize(GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size())));
+        return value;
+    };
+    const std::wstring x86 = variable(L"ProgramFiles(x86)"), native = variable(L"ProgramW6432");
+    ASSERT_FALSE(x86.empty() || native.empty()) << "WOW64 sets ProgramFiles(x86) and ProgramW6432";
+    const testing_support::StandInBrowserAt browser(x86 + kBrowserBelow), decoy(native + kBrowserBelow);
+    for (const testing_support::StandInBrowserAt* each : {&browser, &decoy}) {
+        if (!each->refused().empty()) GTEST_SKIP() << each->refused();
+        ASSERT_TRUE(each->placed());
+    }
+    App app;  // with the ProgramFiles the system gives it
+    ChooseHelp(app);
+    ASSERT_TRUE(WaitForStarts(1));
+    EXPECT_EQ(BrowserStarts(), std::vector<std::wstring>{L"\"" + x86 + kBrowserBelow + L"\" " + help::HelpPageAddress});
+}
+
 TEST_F(HelpTest, ProgramFilesIsJoinedAsItStands) {
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
     struct Case {
         std::wstring folder;  // where the browser lies, below the test's root
         std::wstring suffix;  // added to the variable's value
@@ -197,8 +200,9 @@ TEST_F(HelpTest, ProgramFilesIsJoinedAsItStands) {
 }
 
 TEST_F(HelpTest, UnsetProgramFilesStartsFromTheDriveRoot) {
-    const BrowserAtTheDriveRoot browser;
-    if (browser.machinesOwn()) GTEST_SKIP() << "C:\\Internet Explorer\\IEXPLORE.EXE is this machine's own";
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
+    const testing_support::StandInBrowserAt browser(std::wstring(L"C:") + kBrowserBelow);
+    if (!browser.refused().empty()) GTEST_SKIP() << browser.refused();
     ASSERT_TRUE(browser.placed());
     App app({}, {L"ProgramFiles"}, L"C:\\");
     ChooseHelp(app);
@@ -233,6 +237,7 @@ bool ShowsThePath(const std::wstring& line, const std::wstring& path) {
 }
 
 TEST_F(HelpTest, MissingBrowserIsReportedAndDrawingGoesOn) {
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
     App app({{L"programfiles", root + L"\\nowhere"}});
     ChooseHelp(app);
     const HWND box = e2e::WaitForMessageBox(app.processId());
@@ -252,6 +257,7 @@ TEST_F(HelpTest, MissingBrowserIsReportedAndDrawingGoesOn) {
 }
 
 TEST_F(HelpTest, ProgramFilesTooLongForACommandLineIsReported) {
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
     // 32,767 characters, the longest value the platform keeps.
     const std::wstring longest = L"C:\\" + std::wstring(32767 - 3, L'x');
     App app({{L"programfiles", longest}});
@@ -267,6 +273,7 @@ TEST_F(HelpTest, ProgramFilesTooLongForACommandLineIsReported) {
 }
 
 TEST_F(HelpTest, EscapeOnTheMenuChangesNothing) {
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
     // No browser where it is looked for: had Escape chosen the item, a message
     // box would stay open and take the Enter that follows.
     App app({{L"programfiles", root + L"\\nowhere"}});
@@ -288,6 +295,7 @@ TEST_F(HelpTest, EscapeOnTheMenuChangesNothing) {
 }
 
 TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
     // A file by the browser's name that is no program: its reason names the path as %1.
     const auto placeTextFile = [](const std::wstring& folder) {
         const HANDLE file = CreateFileW(testing_support::MakeBrowserFolder(folder).c_str(), GENERIC_WRITE, 0, nullptr,
@@ -381,6 +389,7 @@ struct MenuKey {
 const MenuKey kMenuKeys[] = {{VK_F10, {VK_SHIFT}, "Shift+F10"}, {VK_APPS, {}, "context-menu key"}};
 
 TEST_F(HelpTest, MenuKeysOpenTheMenuAtTheClientCornerAndChooseHelp) {
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
     const std::wstring programFiles = root + L"\\Program Files";
     PlaceBrowser(programFiles);
     App app({{L"programfiles", programFiles}});
@@ -401,6 +410,7 @@ TEST_F(HelpTest, MenuKeysOpenTheMenuAtTheClientCornerAndChooseHelp) {
 }
 
 TEST_F(HelpTest, EscapeOnTheKeyboardMenuChangesNothingAndKeysDrawAgain) {
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
     PlaceBrowser(root + L"\\Program Files");
     App app({{L"programfiles", root + L"\\Program Files"}});
     for (const MenuKey& k : kMenuKeys) {

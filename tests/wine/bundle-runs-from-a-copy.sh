@@ -30,6 +30,7 @@ fi
 vantorix_wine_template
 prefix=$work/prefix
 cp -a "$VANTORIX_WINE_TEMPLATE" "$prefix"
+vantorix_mark_throwaway "$prefix"
 # A crash ends the program instead of starting winedbg, which would wait: Wine
 # starts winedbg when no debugger is named, and nothing when the one named is missing.
 WINEPREFIX="$prefix" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
