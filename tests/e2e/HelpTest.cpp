@@ -5,12 +5,15 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "help/BrowserMessage.h"
 #include "help/HelpPageAddress.h"
 #include "tests/e2e/Driver.h"
+#include "tests/support/DesignedLayout.h"
 #include "tests/support/MessageText.h"
 #include "tests/support/ProgramFilesSteering.h"
 #include "tests/support/ScratchFolder.h"
@@ -100,9 +103,10 @@ TEST_F(HelpTest, RightPressOutsideTheFieldsOpensTheMenu) {
 
 TEST_F(HelpTest, PressesInsideFieldsAndOtherButtonsOpenNothing) {
     App app;
-    using namespace window::layout;
-    std::vector<Box> fields(kLabel1.begin(), kLabel1.end());
-    fields.push_back(kLabel2);
+    using window::layout::kLabel1FirstId, window::layout::kLabel2Id;
+    const testing_support::DesignedLayout& designed = testing_support::DesignedLayoutAt(96);
+    std::vector<testing_support::PixelRect> fields(designed.label1.begin(), designed.label1.end());
+    fields.push_back(designed.label2);
     const auto emptyFields = [&app] {
         for (int id : {kLabel1FirstId, kLabel1FirstId + 1, kLabel1FirstId + 2, kLabel1FirstId + 3, kLabel1FirstId + 4,
                        kLabel1FirstId + 5, kLabel2Id})
@@ -110,9 +114,8 @@ TEST_F(HelpTest, PressesInsideFieldsAndOtherButtonsOpenNothing) {
                                 nullptr);
     };
     for (int round = 0; round < 2; ++round) {  // empty fields, then fields with numbers
-        for (const Box& f : fields) {
-            const int left = Px(f.left), top = Px(f.top), right = left + Px(f.width) - 1,
-                      bottom = top + Px(f.height) - 1;
+        for (const testing_support::PixelRect& f : fields) {
+            const int left = f.left, top = f.top, right = left + f.width - 1, bottom = top + f.height - 1;
             for (const POINT p :
                  {POINT{left, top}, POINT{right, bottom}, POINT{(left + right) / 2, (top + bottom) / 2}}) {
                 if (round == 0) emptyFields();  // as before the first draw; the marker's draw fills them
@@ -236,65 +239,7 @@ bool ShowsThePath(const std::wstring& line, const std::wstring& path) {
            path.compare(path.size() - end.size(), end.size(), end) == 0;
 }
 
-TEST_F(HelpTest, MissingBrowserIsReportedAndDrawingGoesOn) {
-    SKIP_UNLESS_PROGRAMFILES_STEERS();
-    App app({{L"programfiles", root + L"\\nowhere"}});
-    ChooseHelp(app);
-    const HWND box = e2e::WaitForMessageBox(app.processId());
-    ASSERT_NE(box, nullptr);
-    const std::wstring text = e2e::WindowText(GetDlgItem(box, 0xFFFF));
-    EXPECT_NE(text.find(L"无法打开使用说明页面"), std::wstring::npos)
-        << "message: " << std::string(text.begin(), text.end());
-    EXPECT_TRUE(ShowsThePath(Lines(text).at(2), root + L"\\nowhere" + kBrowserBelow))
-        << "the path whole, or shortened to one line keeping both ends";
-    EXPECT_NE(text.find(help::HelpPageAddress), std::wstring::npos);
-    app.Type({VK_RETURN});
-    ASSERT_TRUE(e2e::WaitForNoMessageBox(app.processId()));
-
-    app.PressKey(VK_RETURN);
-    EXPECT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); })) << "the window must go on drawing";
-    EXPECT_TRUE(app.Running());
-}
-
-TEST_F(HelpTest, ProgramFilesTooLongForACommandLineIsReported) {
-    SKIP_UNLESS_PROGRAMFILES_STEERS();
-    // 32,767 characters, the longest value the platform keeps.
-    const std::wstring longest = L"C:\\" + std::wstring(32767 - 3, L'x');
-    App app({{L"programfiles", longest}});
-    ChooseHelp(app);
-    const HWND box = e2e::WaitForMessageBox(app.processId());
-    ASSERT_NE(box, nullptr);
-    EXPECT_NE(e2e::WindowText(GetDlgItem(box, 0xFFFF)).find(L"无法打开使用说明页面"), std::wstring::npos);
-    app.Type({VK_RETURN});
-    ASSERT_TRUE(e2e::WaitForNoMessageBox(app.processId()));
-    app.PressKey(VK_RETURN);
-    EXPECT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }));
-    EXPECT_TRUE(app.Running());
-}
-
-TEST_F(HelpTest, EscapeOnTheMenuChangesNothing) {
-    SKIP_UNLESS_PROGRAMFILES_STEERS();
-    // No browser where it is looked for: had Escape chosen the item, a message
-    // box would stay open and take the Enter that follows.
-    App app({{L"programfiles", root + L"\\nowhere"}});
-    app.PressKey(VK_RETURN);
-    ASSERT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }));
-    const std::wstring drawn = app.FieldsText();
-    app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    ASSERT_TRUE(MenuOpens(app));
-    CloseMenu(app);
-    EXPECT_EQ(OpenMenu(app), nullptr);
-
-    // No draw: a second menu marks the Escape handled; then Enter still draws.
-    app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    ASSERT_TRUE(MenuOpens(app));
-    EXPECT_EQ(app.FieldsText(), drawn);
-    CloseMenu(app);
-    EXPECT_TRUE(NoMenuOpened(app)) << "Enter drew nothing after the menu closed";
-    EXPECT_EQ(e2e::FindMessageBox(app.processId()), nullptr);
-}
-
-TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
+TEST_F(HelpTest, MissingBrowserIsReportedInABoxThatFitsAndDrawingGoesOn) {
     SKIP_UNLESS_PROGRAMFILES_STEERS();
     // A file by the browser's name that is no program: its reason names the path as %1.
     const auto placeTextFile = [](const std::wstring& folder) {
@@ -318,9 +263,10 @@ TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
         std::wstring programFiles;
     };
     const Case cases[] = {
+        {"no browser in the folder", root + L"\\nowhere"},
         {"228 characters", L"C:\\" + std::wstring(228 - 3, L'a')},
         {"420 characters of surrogate pairs", L"C:\\" + pairs + L"b"},
-        {"32,767 characters", L"C:\\" + std::wstring(32767 - 3, L'c')},
+        {"32,767 characters, the longest value the platform keeps", L"C:\\" + std::wstring(32767 - 3, L'c')},
         {"a text file as the browser", textFileFolder},
         {"a text file as the browser, deep down", longTextFileFolder},
         {"line breaks", L"C:\\" + std::wstring(150, L'\n')},
@@ -373,7 +319,10 @@ TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
             << c.name << ": the reason's line";
 
         app.Type({VK_RETURN});
-        ASSERT_TRUE(e2e::WaitForNoMessageBox(app.processId()));
+        ASSERT_TRUE(e2e::WaitForNoMessageBox(app.processId())) << c.name;
+        app.PressKey(VK_RETURN);
+        EXPECT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }))
+            << c.name << ": the window must go on drawing";
         EXPECT_TRUE(app.Running()) << c.name;
     }
 }
@@ -409,23 +358,34 @@ TEST_F(HelpTest, MenuKeysOpenTheMenuAtTheClientCornerAndChooseHelp) {
     EXPECT_EQ(BrowserStarts().size(), starts);
 }
 
-TEST_F(HelpTest, EscapeOnTheKeyboardMenuChangesNothingAndKeysDrawAgain) {
+TEST_F(HelpTest, EscapeOnTheMenuChangesNothingAndKeysDrawAgain) {
     SKIP_UNLESS_PROGRAMFILES_STEERS();
-    PlaceBrowser(root + L"\\Program Files");
-    App app({{L"programfiles", root + L"\\Program Files"}});
-    for (const MenuKey& k : kMenuKeys) {
+    // No browser where it is looked for: had Escape chosen the item, a message
+    // box would stay open and take the key that draws.
+    App app({{L"programfiles", root + L"\\nowhere"}});
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        {"right press", [&] { app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }},
+        {kMenuKeys[0].name, [&] { app.PressKey(kMenuKeys[0].key, kMenuKeys[0].held); }},
+        {kMenuKeys[1].name, [&] { app.PressKey(kMenuKeys[1].key, kMenuKeys[1].held); }},
+    };
+    for (const auto& [name, open] : openers) {
         for (const WORD drawKey : {VK_RETURN, VK_SPACE}) {
             const std::wstring before = app.FieldsText();
-            app.PressKey(k.key, k.held);
-            ASSERT_TRUE(MenuOpens(app)) << k.name;
+            open();
+            ASSERT_TRUE(MenuOpens(app)) << name;
+            CloseMenu(app);
+            // No draw: a second menu marks the Escape handled.
+            open();
+            ASSERT_TRUE(MenuOpens(app)) << name;
+            EXPECT_EQ(app.FieldsText(), before) << name << ", then Escape";
             CloseMenu(app);
             // Input is handled in order: once this key has drawn, the Escape
             // before it has closed the menu and left no menu mode behind.
             app.PressKey(drawKey);
             EXPECT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty() && app.FieldsText() != before; }))
-                << k.name << ", then Escape: key " << drawKey << " must draw";
-            EXPECT_EQ(OpenMenu(app), nullptr) << k.name;
+                << name << ", then Escape: key " << drawKey << " must draw";
+            EXPECT_EQ(OpenMenu(app), nullptr) << name;
         }
     }
-    EXPECT_TRUE(BrowserStarts().empty()) << "Escape must not choose the item";
+    EXPECT_EQ(e2e::FindMessageBox(app.processId()), nullptr) << "Escape must not choose the item";
 }
