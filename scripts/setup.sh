@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang-format clang-tidy libgtest-dev libbenchmark-dev dpkg-dev
   g++-mingw-w64-i686 googletest
-  wine wine32:i386 xvfb x11-apps x11-utils xdotool imagemagick
+  wine wine32:i386 wine64 xvfb x11-apps x11-utils xdotool imagemagick
   fonts-wqy-zenhei locales chromium osslsigncode openssl softhsm2 libengine-pkcs11-openssl
   strip-nondeterminism zip unzip python3
 )

@@ -12,6 +12,7 @@
 #include "tests/e2e/Driver.h"
 #include "tests/support/DisplaySetting.h"
 #include "tests/support/MessageText.h"
+#include "tests/support/ProgramFilesSteering.h"
 #include "tests/support/UnderWine.h"
 
 namespace {
@@ -44,6 +45,7 @@ TEST(BrowserMessage, FitsItsScreenAndShortensThePathOnlyAsFarAsTheBoxNeeds) {
     VANTORIX_REQUIRE_DISPLAY(font.Dpi() == dpi,
                              "needs the display at " << dpi << " dpi; it is at " << font.Dpi() << " dpi");
 
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
     // No browser there, and the half of a pair at the start of the path.
     const std::wstring programFiles = L"C:\\\xD800" + std::wstring(228, L'a');
     App app({{L"programfiles", programFiles}});

@@ -5,13 +5,17 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "help/BrowserMessage.h"
 #include "help/HelpPageAddress.h"
 #include "tests/e2e/Driver.h"
+#include "tests/support/DesignedLayout.h"
 #include "tests/support/MessageText.h"
+#include "tests/support/ProgramFilesSteering.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/StandInBrowser.h"
 #include "tests/support/UnderWine.h"
@@ -39,31 +43,6 @@ bool NoMenuOpened(const App& app) {
     return e2e::WaitFor([&] { return !app.BlueText().empty() && app.FieldsText() != shown; }) &&
            OpenMenu(app) == nullptr;
 }
-
-// The stand-in browser at the root of drive C:, where the program looks with
-// "programfiles" unset; removed again with the object, folder and all, even
-// when the case fails. A browser of the machine's own by that name is left
-// alone: the case is then skipped.
-class BrowserAtTheDriveRoot {
-public:
-    BrowserAtTheDriveRoot() {
-        createdFolder_ = CreateDirectoryW(kFolder, nullptr) != 0;
-        placed_ = CopyFileW(testing_support::TestFile(L"stand_in_browser.exe").c_str(), kBrowser, TRUE) != 0;
-    }
-    BrowserAtTheDriveRoot(const BrowserAtTheDriveRoot&) = delete;
-    BrowserAtTheDriveRoot& operator=(const BrowserAtTheDriveRoot&) = delete;
-    ~BrowserAtTheDriveRoot() {
-        EXPECT_TRUE(!placed_ || testing_support::RemoveFile(kBrowser)) << "the browser at the drive's root was left";
-        EXPECT_TRUE(!createdFolder_ || RemoveDirectoryW(kFolder)) << "C:\\Internet Explorer was left";
-    }
-    bool placed() const { return placed_; }
-    bool machinesOwn() const { return !placed_ && GetFileAttributesW(kBrowser) != INVALID_FILE_ATTRIBUTES; }
-
-private:
-    static constexpr wchar_t kFolder[] = L"C:\\Internet Explorer";
-    static constexpr wchar_t kBrowser[] = L"C:\\Internet Explorer\\IEXPLORE.EXE";
-    bool createdFolder_ = false, placed_ = false;
-};
 
 // A folder of its own in %TEMP% for each case, where the stand-in browser is
 // put and logs; removed with all in it after the case, passed or failed.
@@ -124,9 +103,10 @@ TEST_F(HelpTest, RightPressOutsideTheFieldsOpensTheMenu) {
 
 TEST_F(HelpTest, PressesInsideFieldsAndOtherButtonsOpenNothing) {
     App app;
-    using namespace window::layout;
-    std::vector<Box> fields(kLabel1.begin(), kLabel1.end());
-    fields.push_back(kLabel2);
+    using window::layout::kLabel1FirstId, window::layout::kLabel2Id;
+    const testing_support::DesignedLayout& designed = testing_support::DesignedLayoutAt(96);
+    std::vector<testing_support::PixelRect> fields(designed.label1.begin(), designed.label1.end());
+    fields.push_back(designed.label2);
     const auto emptyFields = [&app] {
         for (int id : {kLabel1FirstId, kLabel1FirstId + 1, kLabel1FirstId + 2, kLabel1FirstId + 3, kLabel1FirstId + 4,
                        kLabel1FirstId + 5, kLabel2Id})
@@ -134,9 +114,8 @@ TEST_F(HelpTest, PressesInsideFieldsAndOtherButtonsOpenNothing) {
                                 nullptr);
     };
     for (int round = 0; round < 2; ++round) {  // empty fields, then fields with numbers
-        for (const Box& f : fields) {
-            const int left = Px(f.left), top = Px(f.top), right = left + Px(f.width) - 1,
-                      bottom = top + Px(f.height) - 1;
+        for (const testing_support::PixelRect& f : fields) {
+            const int left = f.left, top = f.top, right = left + f.width - 1, bottom = top + f.height - 1;
             for (const POINT p :
                  {POINT{left, top}, POINT{right, bottom}, POINT{(left + right) / 2, (top + bottom) / 2}}) {
                 if (round == 0) emptyFields();  // as before the first draw; the marker's draw fills them
@@ -160,6 +139,7 @@ TEST_F(HelpTest, PressesInsideFieldsAndOtherButtonsOpenNothing) {
 }
 
 TEST_F(HelpTest, ChoosingHelpStartsTheBrowserOnThePage) {
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
     const std::wstring programFiles = root + L"\\Program Files";  // with a space, as usual
     PlaceBrowser(programFiles);
     App app({{L"programfiles", programFiles}});
@@ -175,7 +155,33 @@ TEST_F(HelpTest, ChoosingHelpStartsTheBrowserOnThePage) {
     EXPECT_EQ(std::wstring(help::HelpPageAddress).substr(std::wcslen(help::HelpPageAddress) - 4), L"/ssq");
 }
 
+// WOW64 gives a 32-bit program ProgramFiles=%ProgramFiles(x86)% ("WOW64
+// Implementation Details", Environment Variables): the 32-bit browser there
+// starts, not the 64-bit one under %ProgramW6432%.
+TEST_F(HelpTest, UnderWow64ChoosingHelpStartsTheBrowserOfProgramFilesX86) {
+    BOOL wow64 = FALSE;
+    ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
+    if (!wow64) GTEST_SKIP() << "a 32-bit system (IsWow64Process is FALSE): one Program Files folder, no WoW64";
+    const auto variable = [](const wchar_t* name) {
+        std::wstring value(32767, L'\0');
+        value.resize(GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size())));
+        return value;
+    };
+    const std::wstring x86 = variable(L"ProgramFiles(x86)"), native = variable(L"ProgramW6432");
+    ASSERT_FALSE(x86.empty() || native.empty()) << "WOW64 sets ProgramFiles(x86) and ProgramW6432";
+    const testing_support::StandInBrowserAt browser(x86 + kBrowserBelow), decoy(native + kBrowserBelow);
+    for (const testing_support::StandInBrowserAt* each : {&browser, &decoy}) {
+        if (!each->refused().empty()) GTEST_SKIP() << each->refused();
+        ASSERT_TRUE(each->placed());
+    }
+    App app;  // with the ProgramFiles the system gives it
+    ChooseHelp(app);
+    ASSERT_TRUE(WaitForStarts(1));
+    EXPECT_EQ(BrowserStarts(), std::vector<std::wstring>{L"\"" + x86 + kBrowserBelow + L"\" " + help::HelpPageAddress});
+}
+
 TEST_F(HelpTest, ProgramFilesIsJoinedAsItStands) {
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
     struct Case {
         std::wstring folder;  // where the browser lies, below the test's root
         std::wstring suffix;  // added to the variable's value
@@ -197,8 +203,9 @@ TEST_F(HelpTest, ProgramFilesIsJoinedAsItStands) {
 }
 
 TEST_F(HelpTest, UnsetProgramFilesStartsFromTheDriveRoot) {
-    const BrowserAtTheDriveRoot browser;
-    if (browser.machinesOwn()) GTEST_SKIP() << "C:\\Internet Explorer\\IEXPLORE.EXE is this machine's own";
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
+    const testing_support::StandInBrowserAt browser(std::wstring(L"C:") + kBrowserBelow);
+    if (!browser.refused().empty()) GTEST_SKIP() << browser.refused();
     ASSERT_TRUE(browser.placed());
     App app({}, {L"ProgramFiles"}, L"C:\\");
     ChooseHelp(app);
@@ -232,62 +239,8 @@ bool ShowsThePath(const std::wstring& line, const std::wstring& path) {
            path.compare(path.size() - end.size(), end.size(), end) == 0;
 }
 
-TEST_F(HelpTest, MissingBrowserIsReportedAndDrawingGoesOn) {
-    App app({{L"programfiles", root + L"\\nowhere"}});
-    ChooseHelp(app);
-    const HWND box = e2e::WaitForMessageBox(app.processId());
-    ASSERT_NE(box, nullptr);
-    const std::wstring text = e2e::WindowText(GetDlgItem(box, 0xFFFF));
-    EXPECT_NE(text.find(L"无法打开使用说明页面"), std::wstring::npos)
-        << "message: " << std::string(text.begin(), text.end());
-    EXPECT_TRUE(ShowsThePath(Lines(text).at(2), root + L"\\nowhere" + kBrowserBelow))
-        << "the path whole, or shortened to one line keeping both ends";
-    EXPECT_NE(text.find(help::HelpPageAddress), std::wstring::npos);
-    app.Type({VK_RETURN});
-    ASSERT_TRUE(e2e::WaitForNoMessageBox(app.processId()));
-
-    app.PressKey(VK_RETURN);
-    EXPECT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); })) << "the window must go on drawing";
-    EXPECT_TRUE(app.Running());
-}
-
-TEST_F(HelpTest, ProgramFilesTooLongForACommandLineIsReported) {
-    // 32,767 characters, the longest value the platform keeps.
-    const std::wstring longest = L"C:\\" + std::wstring(32767 - 3, L'x');
-    App app({{L"programfiles", longest}});
-    ChooseHelp(app);
-    const HWND box = e2e::WaitForMessageBox(app.processId());
-    ASSERT_NE(box, nullptr);
-    EXPECT_NE(e2e::WindowText(GetDlgItem(box, 0xFFFF)).find(L"无法打开使用说明页面"), std::wstring::npos);
-    app.Type({VK_RETURN});
-    ASSERT_TRUE(e2e::WaitForNoMessageBox(app.processId()));
-    app.PressKey(VK_RETURN);
-    EXPECT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }));
-    EXPECT_TRUE(app.Running());
-}
-
-TEST_F(HelpTest, EscapeOnTheMenuChangesNothing) {
-    // No browser where it is looked for: had Escape chosen the item, a message
-    // box would stay open and take the Enter that follows.
-    App app({{L"programfiles", root + L"\\nowhere"}});
-    app.PressKey(VK_RETURN);
-    ASSERT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }));
-    const std::wstring drawn = app.FieldsText();
-    app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    ASSERT_TRUE(MenuOpens(app));
-    CloseMenu(app);
-    EXPECT_EQ(OpenMenu(app), nullptr);
-
-    // No draw: a second menu marks the Escape handled; then Enter still draws.
-    app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    ASSERT_TRUE(MenuOpens(app));
-    EXPECT_EQ(app.FieldsText(), drawn);
-    CloseMenu(app);
-    EXPECT_TRUE(NoMenuOpened(app)) << "Enter drew nothing after the menu closed";
-    EXPECT_EQ(e2e::FindMessageBox(app.processId()), nullptr);
-}
-
-TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
+TEST_F(HelpTest, MissingBrowserIsReportedInABoxThatFitsAndDrawingGoesOn) {
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
     // A file by the browser's name that is no program: its reason names the path as %1.
     const auto placeTextFile = [](const std::wstring& folder) {
         const HANDLE file = CreateFileW(testing_support::MakeBrowserFolder(folder).c_str(), GENERIC_WRITE, 0, nullptr,
@@ -310,9 +263,10 @@ TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
         std::wstring programFiles;
     };
     const Case cases[] = {
+        {"no browser in the folder", root + L"\\nowhere"},
         {"228 characters", L"C:\\" + std::wstring(228 - 3, L'a')},
         {"420 characters of surrogate pairs", L"C:\\" + pairs + L"b"},
-        {"32,767 characters", L"C:\\" + std::wstring(32767 - 3, L'c')},
+        {"32,767 characters, the longest value the platform keeps", L"C:\\" + std::wstring(32767 - 3, L'c')},
         {"a text file as the browser", textFileFolder},
         {"a text file as the browser, deep down", longTextFileFolder},
         {"line breaks", L"C:\\" + std::wstring(150, L'\n')},
@@ -365,7 +319,10 @@ TEST_F(HelpTest, BrowserMessageFitsTheScreenForEveryPath) {
             << c.name << ": the reason's line";
 
         app.Type({VK_RETURN});
-        ASSERT_TRUE(e2e::WaitForNoMessageBox(app.processId()));
+        ASSERT_TRUE(e2e::WaitForNoMessageBox(app.processId())) << c.name;
+        app.PressKey(VK_RETURN);
+        EXPECT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }))
+            << c.name << ": the window must go on drawing";
         EXPECT_TRUE(app.Running()) << c.name;
     }
 }
@@ -381,6 +338,7 @@ struct MenuKey {
 const MenuKey kMenuKeys[] = {{VK_F10, {VK_SHIFT}, "Shift+F10"}, {VK_APPS, {}, "context-menu key"}};
 
 TEST_F(HelpTest, MenuKeysOpenTheMenuAtTheClientCornerAndChooseHelp) {
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
     const std::wstring programFiles = root + L"\\Program Files";
     PlaceBrowser(programFiles);
     App app({{L"programfiles", programFiles}});
@@ -400,22 +358,34 @@ TEST_F(HelpTest, MenuKeysOpenTheMenuAtTheClientCornerAndChooseHelp) {
     EXPECT_EQ(BrowserStarts().size(), starts);
 }
 
-TEST_F(HelpTest, EscapeOnTheKeyboardMenuChangesNothingAndKeysDrawAgain) {
-    PlaceBrowser(root + L"\\Program Files");
-    App app({{L"programfiles", root + L"\\Program Files"}});
-    for (const MenuKey& k : kMenuKeys) {
+TEST_F(HelpTest, EscapeOnTheMenuChangesNothingAndKeysDrawAgain) {
+    SKIP_UNLESS_PROGRAMFILES_STEERS();
+    // No browser where it is looked for: had Escape chosen the item, a message
+    // box would stay open and take the key that draws.
+    App app({{L"programfiles", root + L"\\nowhere"}});
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        {"right press", [&] { app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }},
+        {kMenuKeys[0].name, [&] { app.PressKey(kMenuKeys[0].key, kMenuKeys[0].held); }},
+        {kMenuKeys[1].name, [&] { app.PressKey(kMenuKeys[1].key, kMenuKeys[1].held); }},
+    };
+    for (const auto& [name, open] : openers) {
         for (const WORD drawKey : {VK_RETURN, VK_SPACE}) {
             const std::wstring before = app.FieldsText();
-            app.PressKey(k.key, k.held);
-            ASSERT_TRUE(MenuOpens(app)) << k.name;
+            open();
+            ASSERT_TRUE(MenuOpens(app)) << name;
+            CloseMenu(app);
+            // No draw: a second menu marks the Escape handled.
+            open();
+            ASSERT_TRUE(MenuOpens(app)) << name;
+            EXPECT_EQ(app.FieldsText(), before) << name << ", then Escape";
             CloseMenu(app);
             // Input is handled in order: once this key has drawn, the Escape
             // before it has closed the menu and left no menu mode behind.
             app.PressKey(drawKey);
             EXPECT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty() && app.FieldsText() != before; }))
-                << k.name << ", then Escape: key " << drawKey << " must draw";
-            EXPECT_EQ(OpenMenu(app), nullptr) << k.name;
+                << name << ", then Escape: key " << drawKey << " must draw";
+            EXPECT_EQ(OpenMenu(app), nullptr) << name;
         }
     }
-    EXPECT_TRUE(BrowserStarts().empty()) << "Escape must not choose the item";
+    EXPECT_EQ(e2e::FindMessageBox(app.processId()), nullptr) << "Escape must not choose the item";
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TestFile.h"
+#include "tests/support/UnderWine.h"
 #include "win32/Handles.h"
 #include "win32/Utf8.h"
 #include "win32/Win32Error.h"
@@ -25,6 +30,50 @@ inline std::wstring MakeBrowserFolder(const std::wstring& folder) {
 inline bool PlaceStandInBrowser(const std::wstring& folder) {
     return CopyFileW(TestFile(L"stand_in_browser.exe").c_str(), MakeBrowserFolder(folder).c_str(), FALSE);
 }
+
+// The scripts that copy a Wine prefix for one run put this file in it.
+inline bool InAThrowawayWinePrefix() {
+    return UnderWine() && GetFileAttributesW(L"C:\\vantorix-throwaway-prefix") != INVALID_FILE_ATTRIBUTES;
+}
+
+// The stand-in at `browser`, a path ending in IEXPLORE.EXE, for the object's
+// life, removed again (with a folder made for it) even when the case fails. It
+// goes where no file of that name is; in a throwaway Wine prefix also in place
+// of the prefix's own, which is moved aside and put back. On a real Windows a
+// test never replaces or removes a browser: the object then places nothing.
+class StandInBrowserAt {
+public:
+    explicit StandInBrowserAt(std::wstring browser)
+        : browser_(std::move(browser)),
+          folder_(browser_.substr(0, browser_.rfind(L'\\'))),
+          aside_(browser_ + L".aside") {
+        madeFolder_ = CreateDirectoryW(folder_.c_str(), nullptr) != 0;
+        if (GetFileAttributesW(browser_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            if (!InAThrowawayWinePrefix()) {
+                refused_ = win32::ToUtf8(browser_) + " is this machine's own browser, which a test never replaces";
+                return;
+            }
+            movedAside_ = MoveFileExW(browser_.c_str(), aside_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+        }
+        placed_ = CopyFileW(TestFile(L"stand_in_browser.exe").c_str(), browser_.c_str(), TRUE) != 0;
+    }
+    StandInBrowserAt(const StandInBrowserAt&) = delete;
+    StandInBrowserAt& operator=(const StandInBrowserAt&) = delete;
+    ~StandInBrowserAt() {
+        EXPECT_TRUE(!placed_ || RemoveFile(browser_)) << "the stand-in was left";
+        EXPECT_TRUE(!movedAside_ || MoveFileExW(aside_.c_str(), browser_.c_str(), MOVEFILE_REPLACE_EXISTING))
+            << "the prefix's own browser was not put back";
+        EXPECT_TRUE(!madeFolder_ || RemoveDirectoryW(folder_.c_str())) << "the folder made for the stand-in was left";
+    }
+    // Why no stand-in was put there, where a browser of the machine's own is; else empty.
+    const std::string& refused() const { return refused_; }
+    bool placed() const { return placed_; }
+
+private:
+    std::wstring browser_, folder_, aside_;
+    bool madeFolder_ = false, movedAside_ = false, placed_ = false;
+    std::string refused_;
+};
 
 // One command line per start, as the stand-in wrote them to its log.
 inline std::vector<std::wstring> BrowserStarts(const std::wstring& log) {

@@ -30,10 +30,14 @@ fi
 vantorix_wine_template
 prefix=$work/prefix
 cp -a "$VANTORIX_WINE_TEMPLATE" "$prefix"
+vantorix_mark_throwaway "$prefix"
 # A crash ends the program instead of starting winedbg, which would wait: Wine
 # starts winedbg when no debugger is named, and nothing when the one named is missing.
-WINEPREFIX="$prefix" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
-  /v Debugger /t REG_SZ /d 'no-debugger.exe %ld %ld' /f >/dev/null 2>&1
+# In a 64-bit prefix the 32-bit programs read the key's 32-bit view (Wow6432Node).
+for view in /reg:32 /reg:64; do
+  WINEPREFIX="$prefix" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+    /v Debugger /t REG_SZ /d 'no-debugger.exe %ld %ld' /f "$view" >/dev/null 2>&1
+done
 WINEPREFIX="$prefix" wineserver -w
 rm "$prefix/dosdevices/z:"
 # Where a user of a Chinese Windows would unpack it: a space and Chinese in the path.

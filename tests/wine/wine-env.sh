@@ -83,8 +83,15 @@ vantorix_wine_sandbox() {
   local template=$VANTORIX_WINE_TEMPLATE
   [ -z "${VANTORIX_DPI:-}" ] || template=$(vantorix_wine_dpi_template "$VANTORIX_DPI")
   cp -a "$template" "$VANTORIX_SANDBOX/prefix"
+  vantorix_mark_throwaway "$VANTORIX_SANDBOX/prefix"
   export WINEPREFIX="$VANTORIX_SANDBOX/prefix"
   [ "${VANTORIX_USE_DISPLAY:-}" = 1 ] || vantorix_start_xvfb "$VANTORIX_SANDBOX"
+}
+
+# Marks a prefix copied for one run: a test may replace the prefix's own
+# browser there, never on a real Windows (tests/support/StandInBrowser.h).
+vantorix_mark_throwaway() {
+  echo "a copy of a ready prefix for one run, removed after it" >"$1/drive_c/vantorix-throwaway-prefix"
 }
 
 vantorix_wine_sandbox_cleanup() {

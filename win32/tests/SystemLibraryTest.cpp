@@ -135,10 +135,9 @@ std::string Narrow(const std::wstring& text) { return std::string(text.begin(), 
 // both rules must map the 32-bit copy from SysWOW64 ("Running 32-bit
 // Applications", "File System Redirector").
 TEST(LoadSystemLibrary, MapsTheSysWow64CopyUnderWow64ByEitherRule) {
-    if (UnderWine()) GTEST_SKIP() << "Wine: this prefix is 32-bit, with no WoW64 and no SysWOW64 to tell from System32";
     BOOL wow64 = FALSE;
     ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
-    if (!wow64) GTEST_SKIP() << "32-bit Windows: one system folder, no WoW64";
+    if (!wow64) GTEST_SKIP() << "a 32-bit system (IsWow64Process is FALSE): one system folder, no WoW64";
     const std::wstring wow64Folder = Wow64SystemFolder();
     ASSERT_FALSE(wow64Folder.empty()) << "GetSystemWow64DirectoryW failed: " << GetLastError();
     const std::wstring expected = wow64Folder + L"\\oleacc.dll";
