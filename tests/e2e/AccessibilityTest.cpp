@@ -8,6 +8,7 @@
 
 #include "tests/e2e/Driver.h"
 #include "tests/support/AccessibleClient.h"
+#include "tests/support/SpokenDrawButton.h"
 #include "win32/Com.h"
 #include "window/Layout.h"
 
@@ -84,9 +85,7 @@ TEST_F(Accessibility, EachDrawIsAnnouncedOnce) {
         app.PressKey(VK_RETURN);
         ASSERT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty() && app.FieldsText() != previous; }));
         previous = app.FieldsText();
-        std::wstring spoken = L"开奖：红球";
-        for (const std::wstring& red : app.RedTexts()) spoken += L" " + red;
-        spoken += L"，蓝球 " + app.BlueText();
+        const std::wstring spoken = testing_support::SpokenDrawButton(L"开奖", app.RedTexts(), app.BlueText());
         const auto facts = AskAccessible(button);
         EXPECT_EQ(facts.name, spoken) << "draw " << draw;
         EXPECT_EQ(facts.nameByInvoke, spoken) << "draw " << draw << ": late binding missed the button's own name";
