@@ -7,10 +7,12 @@
 // there first when its load order says native first, as
 // WINEDLLOVERRIDES="name=n,b" does; set for the planted name only, and only
 // under Wine. No planted DLL may be loaded by Vantorix. A minimal window built
-// the same way runs beside it, in a folder and with a copy of its own, so a
-// load is credited to the program that made it. Under Wine one name is
-// excepted, which Wine's own start-up DLLs load before any program's entry
-// (see docs/design.md). On Windows none is excepted.
+// the same way runs first, in a folder and with a copy of its own, so a load
+// is credited to the program that made it. The exceptions are measured on the
+// row that runs, not listed: a name the minimal window loads before its entry
+// (it never shows) is loaded by the platform's start-up for every program, and
+// is the only kind Vantorix may load too. The test prints which names those
+// were (docs/design.md).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -32,50 +34,21 @@ using e2e::App;
 
 using testing_support::UnderWine;
 
-// Who loads a planted name under Wine, as measured with each program in a
-// folder of its own (and WINEDEBUG=+loaddll).
-enum class UnderWineLoadedBy {
-    kNeither,
-    kMinimalWindow,  // Wine's user32 loads it by name for a window; Vantorix has restricted the search by then
-    kStartUp,        // Wine's start-up DLLs import it: no process reaches its entry, the minimal window's neither
-};
-
-struct PlantedName {
-    const wchar_t* name;
-    UnderWineLoadedBy underWine;
-};
-
 // The DLLs the program loads at run time, then the names that planting
 // attacks on downloads commonly use. Names that are KnownDLLs on every
 // Windows from 7 SP1 to 11 (the imports test's list) are left out: Windows
 // never takes them from the program's folder. A KnownDLL of one version only
 // is no such name.
-constexpr auto kNeither = UnderWineLoadedBy::kNeither;
-const PlantedName kPlantedNames[] = {
-    {L"oleacc", kNeither},
-    {L"uiautomationcore", kNeither},
-    {L"comctl32", kNeither},
-    {L"uxtheme", UnderWineLoadedBy::kMinimalWindow},
-    {L"version", UnderWineLoadedBy::kStartUp},
-    {L"dwmapi", kNeither},
-    {L"propsys", kNeither},
-    {L"winmm", kNeither},
-    {L"shcore", kNeither},
-    {L"cryptbase", kNeither},
-    {L"dbghelp", kNeither},
-    {L"msimg32", kNeither},
-    {L"winspool.drv", kNeither},
-    {L"profapi", kNeither},
-    {L"sspicli", kNeither},
-    {L"wtsapi32", kNeither},
-    {L"dwrite", kNeither},
-    {L"textshaping", kNeither},
-    {L"riched20", kNeither},
-    {L"msftedit", kNeither},
+const wchar_t* const kPlantedNames[] = {
+    L"oleacc",  L"uiautomationcore", L"comctl32",  L"uxtheme",     L"version",  L"dwmapi",       L"propsys",
+    L"winmm",   L"shcore",           L"cryptbase", L"dbghelp",     L"msimg32",  L"winspool.drv", L"profapi",
+    L"sspicli", L"wtsapi32",         L"dwrite",    L"textshaping", L"riched20", L"msftedit",
 };
 
-std::wstring FileName(const PlantedName& planted) {
-    const std::wstring name = planted.name;
+std::string Narrow(const wchar_t* text) { return std::string(text, text + wcslen(text)); }
+
+std::wstring FileName(const wchar_t* planted) {
+    const std::wstring name = planted;
     return name.find(L'.') == std::wstring::npos ? name + L".dll" : name;
 }
 
@@ -84,8 +57,8 @@ std::wstring FileName(const PlantedName& planted) {
 // it is this program's; removed with the object.
 class PlantingFolder {
 public:
-    PlantingFolder(const std::wstring& program, const PlantedName& planted)
-        : folder_(L"planting-" + Stem(program) + L"-" + planted.name + L"-"),
+    PlantingFolder(const std::wstring& program, const wchar_t* planted)
+        : folder_(L"planting-" + Stem(program) + L"-" + planted + L"-"),
           program_(folder_.path() + L"\\" + program.substr(program.find_last_of(L"\\/") + 1)),
           dll_(folder_.path() + L"\\" + FileName(planted)) {
         copied_ = folder_.made() && CopyFileW(program.c_str(), program_.c_str(), TRUE) &&
@@ -115,7 +88,7 @@ private:
 // no such key, so it is not written there.
 class NativeFirst {
 public:
-    explicit NativeFirst(const PlantedName& planted) : name_(FileName(planted)) {
+    explicit NativeFirst(const wchar_t* planted) : name_(FileName(planted)) {
         if (!UnderWine()) return;
         if (name_.size() > 4 && name_.substr(name_.size() - 4) == L".dll") name_.resize(name_.size() - 4);
         const wchar_t order[] = L"native,builtin";
@@ -163,35 +136,30 @@ void UseVantorix(const std::wstring& program) {
     EXPECT_EQ(field.name.rfind(L"红球 1：", 0), 0u) << "the first field's name after a draw";
 }
 
-TEST(Planting, NoDllBesideTheProgramIsLoadedButOneWinesStartUpLoads) {
-    for (const PlantedName& planted : kPlantedNames) {
-        SCOPED_TRACE(::testing::Message()
-                     << "planted " << std::string(planted.name, planted.name + wcslen(planted.name)));
+TEST(Planting, NoDllBesideTheProgramIsLoadedButWhatEveryProgramsStartUpLoads) {
+    std::string excepted;
+    for (const wchar_t* planted : kPlantedNames) {
+        SCOPED_TRACE(::testing::Message() << "planted " << Narrow(planted));
         const NativeFirst order(planted);
-        // What Wine loads for every program; on Windows nothing was tried and
-        // nothing is excepted.
-        const UnderWineLoadedBy loadedBy = UnderWine() ? planted.underWine : kNeither;
-        const bool startUpLoadsIt = loadedBy == UnderWineLoadedBy::kStartUp;
 
         const PlantingFolder minimal(testing_support::TestFile(L"minimal_window.exe"), planted);
         ASSERT_TRUE(minimal.copied());
         const bool shown = StartShowAndClose(minimal.program(), L"MinimalWindow");
-        // Under Wine an exception that Wine no longer needs is taken off the
-        // list. What a minimal window loads on Windows is the platform's
-        // business, not checked there: only shown, for the record.
-        if (UnderWine()) {
-            EXPECT_EQ(shown, !startUpLoadsIt) << "whether the minimal window showed";
-            EXPECT_EQ(minimal.PlantedWasLoaded(), loadedBy != kNeither) << "by the minimal window";
-        } else if (!shown || minimal.PlantedWasLoaded()) {
-            std::printf("planted %ls: the minimal window %s\n", planted.name,
-                        shown ? "loaded it" : "loaded it or did not start");
+        const bool minimalLoaded = minimal.PlantedWasLoaded();
+        ASSERT_TRUE(shown || minimalLoaded) << "the minimal window did not start, and not for the planted DLL";
+        // The stand-in refuses to load: a name loaded before the entry keeps
+        // every program from starting. A name loaded later (a window's theme,
+        // by name) Vantorix must not load: it restricts the search first.
+        const bool startUpLoadsIt = minimalLoaded && !shown;
+        if (minimalLoaded) {
+            std::printf("planted %ls: the minimal window loaded it %s\n", planted,
+                        startUpLoadsIt ? "before its entry: excepted" : "after it started");
         }
+        if (startUpLoadsIt) excepted += (excepted.empty() ? "" : ", ") + Narrow(planted);
 
         const PlantingFolder vantorix(testing_support::TestFile(L"Vantorix.exe"), planted);
         ASSERT_TRUE(vantorix.copied());
         if (startUpLoadsIt) {
-            // The stand-in refuses to load: no process gets as far as its
-            // entry, as the minimal window did not.
             EXPECT_FALSE(StartShowAndClose(vantorix.program(), L"Vantorix.Form1")) << "as the minimal window";
         } else {
             try {
@@ -202,6 +170,9 @@ TEST(Planting, NoDllBesideTheProgramIsLoadedButOneWinesStartUpLoads) {
         }
         EXPECT_EQ(vantorix.PlantedWasLoaded(), startUpLoadsIt) << "by Vantorix.exe";
     }
+    if (excepted.empty()) excepted = "none";
+    std::printf("excepted on this row (loaded by every program's start-up): %s\n", excepted.c_str());
+    ::testing::Test::RecordProperty("excepted", excepted);
 }
 
 }  // namespace

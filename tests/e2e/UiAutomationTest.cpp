@@ -1,6 +1,6 @@
 // The real Vantorix.exe as a UI Automation client meets it, as Narrator
-// does: after a draw, the draw button's Name holds the draw. Only Windows can
-// answer this: Wine 8 registers no CUIAutomation.
+// does: after a draw, the draw button's Name holds the draw. Runs wherever a
+// CUIAutomation is registered: Windows, and Wine from 10 on.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,23 +8,21 @@
 #include <oleauto.h>
 #include <unknwn.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "draw/DrawTexts.h"
 #include "tests/e2e/Driver.h"
+#include "tests/support/SpokenDrawButton.h"
 #include "tests/support/UnderWine.h"
 #include "win32/Com.h"
 #include "win32/Utf8.h"
-#include "win32/Win32Error.h"
 #include "window/Layout.h"
 
-namespace {
-
-using e2e::App;
+// A named namespace, not an anonymous one: with nothing outside this file able
+// to derive from an interface declared there and no definition of its pure
+// methods, GCC at -O2 and above turns every call on it into __cxa_pure_virtual.
+namespace uia_client {
 
 // MinGW-w64's headers lack the UI Automation client. The few interfaces
 // called here, declared in the order of Microsoft's UIAutomationClient.h
@@ -94,6 +92,14 @@ struct IUIAutomation : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE ElementFromHandle(UiaHwnd window, IUIAutomationElement** element) = 0;
 };
 
+}  // namespace uia_client
+
+namespace {
+
+using e2e::App;
+using uia_client::IUIAutomation;
+using uia_client::IUIAutomationElement;
+
 template <class Interface>
 struct Releaser {
     void operator()(Interface* object) const { object->Release(); }
@@ -113,13 +119,38 @@ std::wstring TakeString(Getter get) {
 
 std::string Narrow(const std::wstring& text) { return win32::ToUtf8(text); }
 
+// Where Wine answers E_NOTIMPL, it left the method a stub: said so, not failed.
+// Windows implements every method called here, so there each is checked.
+bool WineStub(HRESULT result, const char* method) {
+    if (!testing_support::UnderWine() || result != E_NOTIMPL) return false;
+    std::printf("%s: a stub in this Wine (E_NOTIMPL), not checked\n", method);
+    ::testing::Test::RecordProperty(method, "stub in this Wine");
+    return true;
+}
+
+// The element's Name as a property read by its id, through either method.
+template <class Read>
+void ExpectNameProperty(const char* method, Read read, const std::wstring& expected) {
+    VARIANT value;
+    VariantInit(&value);
+    const HRESULT result = read(&value);
+    if (!WineStub(result, method)) {
+        EXPECT_EQ(result, S_OK) << method;
+        EXPECT_EQ(value.vt, VT_BSTR) << method;
+        if (value.vt == VT_BSTR) {
+            EXPECT_EQ(std::wstring(value.bstrVal, SysStringLen(value.bstrVal)), expected) << method;
+        }
+    }
+    VariantClear(&value);
+}
+
 TEST(UiAutomation, TheDrawButtonsNameHoldsTheDraw) {
-    if (testing_support::UnderWine())
-        GTEST_SKIP() << "Wine 8 registers no CUIAutomation (CoCreateInstance gives 0x80040154)";
     const win32::ComApartment apartment;  // this client's own
     IUIAutomation* created = nullptr;
-    const HRESULT result = CoCreateInstance(kClsidCuiAutomation, nullptr, CLSCTX_INPROC_SERVER, kIidIuiAutomation,
-                                            reinterpret_cast<void**>(&created));
+    const HRESULT result = CoCreateInstance(uia_client::kClsidCuiAutomation, nullptr, CLSCTX_INPROC_SERVER,
+                                            uia_client::kIidIuiAutomation, reinterpret_cast<void**>(&created));
+    if (result == REGDB_E_CLASSNOTREG)
+        GTEST_SKIP() << "no CUIAutomation is registered here (CoCreateInstance gives 0x80040154)";
     ASSERT_TRUE(SUCCEEDED(result) && created) << "CoCreateInstance(CUIAutomation): 0x" << std::hex << result;
     const ComPointer<IUIAutomation> automation(created);
 
@@ -128,32 +159,33 @@ TEST(UiAutomation, TheDrawButtonsNameHoldsTheDraw) {
     ASSERT_NE(button, nullptr);
     app.PressKey(VK_RETURN);
     ASSERT_TRUE(e2e::WaitFor([&] { return !app.BlueText().empty(); }));
-    draw::DrawResult shown;
-    const std::vector<std::wstring> reds = app.RedTexts();
-    ASSERT_EQ(reds.size(), shown.redTexts.size());
-    std::copy(reds.begin(), reds.end(), shown.redTexts.begin());
-    shown.blueText = app.BlueText();
-    const std::wstring expected = draw::DrawButtonName(e2e::WindowText(button), shown);
+    const std::wstring expected = testing_support::SpokenDrawButton(L"开奖", app.RedTexts(), app.BlueText());
 
     IUIAutomationElement* found = nullptr;
     ASSERT_TRUE(SUCCEEDED(automation->ElementFromHandle(button, &found)) && found);
     const ComPointer<IUIAutomationElement> element(found);
     const std::wstring name = TakeString([&](BSTR* text) { return element->get_CurrentName(text); });
-    const std::wstring provider = TakeString([&](BSTR* text) { return element->get_CurrentProviderDescription(text); });
-    std::printf("draw button: Name \"%s\"\nProviderDescription \"%s\"\n", Narrow(name).c_str(),
-                Narrow(provider).c_str());
+    std::printf("draw button: Name \"%s\"\n", Narrow(name).c_str());
     EXPECT_EQ(name, expected) << "a UI Automation reader would not read the draw";
     // The same name asked by its property id: a method declared out of place
     // above would answer something else.
-    VARIANT byId;
-    VariantInit(&byId);
-    ASSERT_TRUE(SUCCEEDED(element->GetCurrentPropertyValue(kNamePropertyId, &byId)));
-    EXPECT_EQ(byId.vt, VT_BSTR);
-    if (byId.vt == VT_BSTR) {
-        EXPECT_EQ(std::wstring(byId.bstrVal, SysStringLen(byId.bstrVal)), name);
+    constexpr int kName = uia_client::kNamePropertyId;
+    ExpectNameProperty(
+        "GetCurrentPropertyValueEx",
+        [&](VARIANT* value) { return element->GetCurrentPropertyValueEx(kName, FALSE, value); }, expected);
+    ExpectNameProperty(
+        "GetCurrentPropertyValue", [&](VARIANT* value) { return element->GetCurrentPropertyValue(kName, value); },
+        expected);
+
+    BSTR described = nullptr;
+    const HRESULT describedResult = element->get_CurrentProviderDescription(&described);
+    const std::wstring provider = described ? std::wstring(described, SysStringLen(described)) : std::wstring();
+    SysFreeString(described);
+    if (!WineStub(describedResult, "CurrentProviderDescription")) {
+        std::printf("ProviderDescription \"%s\"\n", Narrow(provider).c_str());
+        EXPECT_EQ(describedResult, S_OK);
+        EXPECT_FALSE(provider.empty()) << "no provider described: the element came from no proxy or provider";
     }
-    VariantClear(&byId);
-    EXPECT_FALSE(provider.empty()) << "no provider described: the element came from no proxy or provider";
 }
 
 }  // namespace
