@@ -1,16 +1,15 @@
 #pragma once
 
-#include <stdexcept>
-
+#include "draw/Failure.h"
 #include "draw/RandomSource.h"
 
 namespace draw {
 
 // A floating-point condition (invalid operation, division by zero, overflow)
 // raised while a random value became a number.
-class DrawFailure : public std::runtime_error {
+class DrawFailure : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // floor(u * m) + 1, in double precision where both steps are exact, whatever

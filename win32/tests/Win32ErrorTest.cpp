@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include <stdexcept>
 #include <string>
 
+#include "draw/Failure.h"
 #include "win32/Utf8.h"
 #include "win32/Win32Error.h"
 
@@ -78,7 +78,7 @@ TEST(Checked, ClearsTheLastErrorBeforeTheCall) {
                 if (c.setByCall) SetLastError(c.setByCall);
                 return c.succeeds ? 7 : 0;
             });
-        } catch (const std::runtime_error& e) {
+        } catch (const draw::Failure& e) {
             thrown = e.what();
         }
         EXPECT_EQ(thrown, c.expected) << c.name;
