@@ -87,7 +87,7 @@ void BM_Part_NumbersOfADraw(benchmark::State& state) {
     for (auto _ : state) {
         for (int draw = 0; draw < 100; ++draw) draw::ClearStaleConditions();
         for (int call = 0; call < kCallsPerHundredDraws; ++call)
-            benchmark::DoNotOptimize(draw::DrawNumberAfterClear(source, draw::kRedRange));
+            benchmark::DoNotOptimize(draw::DrawWholeNumberAfterClear(source, draw::kRedRange));
     }
     ReportPerDraw(state, 100);
 }

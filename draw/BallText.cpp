@@ -2,7 +2,7 @@
 
 namespace draw {
 
-void AssignBallText(std::wstring& text, int number) {
+void AssignLongBallText(std::wstring& text, int number) {
     // Digits written backwards into a buffer, then stored one by one into the
     // string's own storage: to_wstring goes through the C library's wide
     // printf, a new string per text costs more than a draw's arithmetic, and

@@ -1,9 +1,6 @@
 #include "draw/DrawNumber.h"
 
-#include <cmath>
 #include <string>
-
-#include "draw/FloatingPointState.h"
 
 namespace draw {
 
@@ -24,17 +21,7 @@ std::string DescribeConditions(unsigned raised) {
 
 }  // namespace
 
-double NumberFromUnit(float u, int m) {
-    // Single precision would round the largest u below 1 times 16, plus 1, up
-    // to 17; at 53 bits or more, a 24-bit u times a 6-bit m plus 1 is exact.
-    // The x87 precision control may be lower, so it is raised for the
-    // arithmetic. The volatiles keep the arithmetic after the precision is set
-    // and ahead of the caller's test of the flags.
-    const fp::AtLeastDoublePrecision exact;
-    volatile float unit = u;
-    volatile double sum = static_cast<double>(unit) * m + 1.0;
-    return std::floor(sum);
-}
+double NumberFromUnit(float u, int m) { return WholeNumberFromUnit(u, m); }
 
 unsigned ClearStaleConditions() {
     const unsigned stale = fp::RaisedConditions();
@@ -44,18 +31,13 @@ unsigned ClearStaleConditions() {
 
 void RaiseConditionsAgain(unsigned stale) { fp::RaiseConditions(stale); }
 
-float DrawNumberAfterClear(RandomSource& source, int m) {
-    const float u = source.NextUnit();
-    const double number = NumberFromUnit(u, m);
-    if (const unsigned raised = fp::RaisedConditions()) throw DrawFailure(DescribeConditions(raised));
-    return static_cast<float>(number);
-}
+void ThrowDrawFailure(unsigned raised) { throw DrawFailure(DescribeConditions(raised)); }
 
 float DrawNumber(RandomSource& source, int m) {
     // Set aside before the value is taken: on x87 the mere load of a
     // signalling NaN raises invalid operation.
     const StaleConditionsSetAside setAside;
-    return DrawNumberAfterClear(source, m);
+    return static_cast<float>(DrawWholeNumberAfterClear(source, m));
 }
 
 }  // namespace draw

@@ -1,7 +1,5 @@
 #include "draw/DrawRound.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "draw/BallText.h"
@@ -11,26 +9,26 @@ namespace draw {
 
 namespace {
 
-bool RepeatsEarlier(const DrawResult& result, int position) {
-    const auto begin = result.reds.begin();
-    return std::find(begin, begin + position, result.reds[position]) != begin + position;
+// Every number is a whole value from 1 to 33, exact as an int: repeats and
+// ranks compare ints, which costs less than comparing floats on x87.
+using Reds = std::array<int, kRedCount>;
+
+bool RepeatsEarlier(const Reds& reds, int position, int red) {
+    for (int earlier = 0; earlier < position; ++earlier)
+        if (reds[earlier] == red) return true;
+    return false;
 }
 
-std::array<std::int16_t, kRedCount> RanksOf(const std::array<float, kRedCount>& reds) {
+std::array<std::int16_t, kRedCount> RanksOf(const Reds& reds) {
     std::array<std::int16_t, kRedCount> ranks;
     for (int i = 0; i < kRedCount; ++i) {
         // Summed without branches: random comparisons would mispredict.
         int rank = 0;
-        for (const float other : reds) rank += static_cast<int>(reds[i] > other);
+        for (const int other : reds) rank += static_cast<int>(reds[i] > other);
         ranks[i] = static_cast<std::int16_t>(rank);
     }
     return ranks;
 }
-
-// The numbers drawn are whole, so rounding them in the thread's rounding mode
-// is exact. A cast would truncate, and x87 truncates only after switching its
-// rounding mode there and back, which stalls it.
-int WholeNumber(float number) { return static_cast<int>(std::lrint(number)); }
 
 bool Matches(const DrawResult& result, const Combination& combination) {
     return result.reds == combination.reds && result.blue == combination.blue;
@@ -43,18 +41,23 @@ DrawResult DrawRound(RandomSource& source) {
     // conditions serves the whole draw, where DrawNumber would read the
     // status once more for every number.
     const StaleConditionsSetAside setAside;
-    DrawResult result;
+    Reds reds;
     for (int position = 0; position < kRedCount; ++position) {
+        int red;
         do {
-            result.reds[position] = DrawNumberAfterClear(source, kRedRange);
-        } while (RepeatsEarlier(result, position));
+            red = DrawWholeNumberAfterClear(source, kRedRange);
+        } while (RepeatsEarlier(reds, position, red));
+        reds[position] = red;
     }
-    result.ranks = RanksOf(result.reds);
+    const int blue = DrawWholeNumberAfterClear(source, kBlueRange);
+    DrawResult result;
+    result.ranks = RanksOf(reds);
     for (int position = 0; position < kRedCount; ++position) {
-        AssignBallText(result.redTexts[position], WholeNumber(result.reds[position]));
+        result.reds[position] = static_cast<float>(reds[position]);
+        AssignBallText(result.redTexts[position], reds[position]);
     }
-    result.blue = DrawNumberAfterClear(source, kBlueRange);
-    AssignBallText(result.blueText, WholeNumber(result.blue));
+    result.blue = static_cast<float>(blue);
+    AssignBallText(result.blueText, blue);
     result.isJackpot = Matches(result, JackpotCombination);
     return result;
 }

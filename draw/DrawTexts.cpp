@@ -1,6 +1,6 @@
 #include "draw/DrawTexts.h"
 
-#include <stdexcept>
+#include "draw/Failure.h"
 
 namespace draw {
 
@@ -16,7 +16,7 @@ constexpr wchar_t kSpokenBlueSeparator[] = L"，";
 const std::wstring& ShownRedText(const DrawResult& draw, int slot) {
     for (int i = 0; i < kRedCount; ++i)
         if (draw.ranks[i] == slot) return draw.redTexts[i];
-    throw std::out_of_range("第 " + std::to_string(slot) + " 个红球栏没有号码");
+    throw OutOfRange("第 " + std::to_string(slot) + " 个红球栏没有号码");
 }
 
 std::wstring SpokenDraw(const DrawResult& draw) {
@@ -26,7 +26,7 @@ std::wstring SpokenDraw(const DrawResult& draw) {
 }
 
 std::wstring RedFieldName(int slot, const std::optional<DrawResult>& shown) {
-    if (slot < 0 || slot >= kRedCount) throw std::out_of_range("没有第 " + std::to_string(slot) + " 个红球栏");
+    if (slot < 0 || slot >= kRedCount) throw OutOfRange("没有第 " + std::to_string(slot) + " 个红球栏");
     std::wstring name = kRedBall;
     name.append(L" ").push_back(static_cast<wchar_t>(L'1' + slot));
     if (shown) name.append(kBallNumberSeparator).append(ShownRedText(*shown, slot));

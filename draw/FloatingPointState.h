@@ -50,11 +50,13 @@ constexpr unsigned kFailingConditions = kInvalidOperation | kDivisionByZero | kO
 constexpr bool kDoubleArithmeticOnX87 = DRAW_FP_X87_DOUBLE == 1;
 
 // The "memory" clobbers keep each access after the stores before it and
-// ahead of the loads after it; the mapping passes its values through volatile
-// memory for that reason.
+// ahead of the loads after it; the SSE mapping passes its values through
+// volatile memory for that reason, and the x87 one through the asm operands
+// below. The status word is read into AX (fnstsw's one register form), with
+// no store and reload through memory.
 inline std::uint16_t X87StatusWord() {
     std::uint16_t word;
-    __asm__ volatile("fnstsw %0" : "=m"(word) : : "memory");
+    __asm__ volatile("fnstsw %0" : "=a"(word) : : "memory");
     return word;
 }
 inline std::uint16_t X87ControlWord() {
@@ -124,36 +126,42 @@ inline void RaiseConditions(unsigned conditions) {
 #endif
 }
 
-// While it lives, double arithmetic on x87 rounds to at least 53 bits: a DLL
-// in the thread (an input method, a hook, Direct3D 9 without FPU_PRESERVE)
-// may have lowered the precision control to 24 bits. It puts back what it
-// changed. Where doubles are not computed on x87 it does nothing.
-class AtLeastDoublePrecision {
-public:
-    AtLeastDoublePrecision() {
 #if DRAW_FP_X87_DOUBLE
-        // Precision control, bits 8-9: 00 = 24 bits, 10 = 53 bits, 11 = 64 bits.
-        constexpr std::uint16_t kPrecisionBits = 0x0300, kDouble = 0x0200;
-        saved_ = X87ControlWord();
-        if ((saved_ & kPrecisionBits) < kDouble) {
-            SetX87ControlWord(static_cast<std::uint16_t>((saved_ & ~kPrecisionBits) | kDouble));
-            changed_ = true;
-        }
-#endif
-    }
-    ~AtLeastDoublePrecision() {
-#if DRAW_FP_X87_DOUBLE
-        if (changed_) SetX87ControlWord(saved_);
-#endif
-    }
-    AtLeastDoublePrecision(const AtLeastDoublePrecision&) = delete;
-    AtLeastDoublePrecision& operator=(const AtLeastDoublePrecision&) = delete;
+// x87 control word fields: precision control, bits 8-9 (00 = 24 bits,
+// 10 = 53 bits, 11 = 64 bits), and rounding control, bits 10-11 (01 = toward
+// minus infinity).
+constexpr std::uint16_t kPrecisionBits = 0x0300, kDoublePrecision = 0x0200;
+constexpr std::uint16_t kRoundingBits = 0x0C00, kRoundDown = 0x0400;
 
-private:
-#if DRAW_FP_X87_DOUBLE
-    std::uint16_t saved_ = 0;
-    bool changed_ = false;
+// The caller's control word with its precision raised to at least 53 bits,
+// where a double sum of a 24-bit u times m plus 1 is exact, and its rounding
+// toward minus infinity: a conversion to an integer under it is a floor.
+// (Rounding down, a lower precision would still floor right: it never rounds
+// past a whole number. The raise keeps the sum the double that it is said to
+// be.)
+constexpr std::uint16_t FlooringControlWord(std::uint16_t caller) {
+    std::uint16_t word = static_cast<std::uint16_t>((caller & ~kRoundingBits) | kRoundDown);
+    if ((word & kPrecisionBits) < kDoublePrecision)
+        word = static_cast<std::uint16_t>((word & ~kPrecisionBits) | kDoublePrecision);
+    return word;
+}
+
+// Loads a float into ST(0), where it is exact whatever the precision (the
+// control governs arithmetic, not loads), and then sets the control word, so
+// that arithmetic on the result comes after the new word: it depends on it.
+inline double LoadThenSetX87ControlWord(float value, std::uint16_t word) {
+    double widened = value;
+    __asm__ volatile("fldcw %1" : "+t"(widened) : "m"(word));
+    return widened;
+}
+
+// Converts ST(0) to an integer in the current rounding (fistp), then puts the
+// control word back. A NaN or a value beyond int raises invalid operation.
+inline int StoreIntegerThenSetX87ControlWord(double value, std::uint16_t word) {
+    int integer;
+    __asm__ volatile("fistpl %0\n\tfldcw %2" : "=m"(integer) : "t"(value), "m"(word) : "st");
+    return integer;
+}
 #endif
-};
 
 }  // namespace draw::floating_point

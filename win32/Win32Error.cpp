@@ -1,7 +1,6 @@
 #include "win32/Win32Error.h"
 
-#include <stdexcept>
-
+#include "draw/Failure.h"
 #include "win32/Utf8.h"
 
 namespace win32 {
@@ -22,6 +21,20 @@ std::wstring FormatSystemMessage(DWORD code, DWORD flags, const DWORD_PTR* argum
 }
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// Size: std::to_wstring formats through MinGW's wide printf, which brings
+// its floating-point conversions along (about 18 KB of Vantorix.exe).
+std::wstring DecimalText(DWORD value) {
+    wchar_t digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value);
+    std::wstring text;
+    while (count) text.push_back(digits[--count]);
+    return text;
+}
 
 // An insert is %1 … %99, perhaps with a printf form between exclamation
 // marks; %% and the other escapes are not inserts. Calls `visit` with each
@@ -54,7 +67,7 @@ void ForEachInsert(const std::wstring& text, Visit visit) {
 
 std::wstring SystemErrorText(DWORD code) {
     const std::wstring text = FormatSystemMessage(code, FORMAT_MESSAGE_IGNORE_INSERTS, nullptr);
-    return text.empty() ? L"error " + std::to_wstring(code) : text;
+    return text.empty() ? L"error " + DecimalText(code) : text;
 }
 
 std::wstring SystemErrorText(DWORD code, const std::wstring& firstInsert) {
@@ -85,8 +98,8 @@ void ThrowLastError(const char* what) {
     // The words are Chinese, like every text of the program; the call's name
     // and the system's reason are the technical detail.
     const std::string failed = "调用 " + std::string(what) + " 失败";
-    if (code == ERROR_SUCCESS) throw std::runtime_error(failed);
-    throw std::runtime_error(failed + "：" + ToUtf8(SystemErrorText(code)));
+    if (code == ERROR_SUCCESS) throw draw::Failure(failed);
+    throw draw::Failure(failed + "：" + ToUtf8(SystemErrorText(code)));
 }
 
 }  // namespace win32

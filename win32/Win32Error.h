@@ -14,7 +14,7 @@ std::wstring SystemErrorText(DWORD code);
 // more than that is taken without its inserts.
 std::wstring SystemErrorText(DWORD code, const std::wstring& firstInsert);
 
-// Throws std::runtime_error naming the failed call and GetLastError's text,
+// Throws draw::Failure naming the failed call and GetLastError's text,
 // in UTF-8: "调用 CreateDIBSection 失败：<text>", or "调用 CreateDIBSection 失败"
 // when the error is 0. Reach it through Checked below, which clears the error
 // first: many calls, GDI's above all, need not set it, and what an earlier

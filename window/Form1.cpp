@@ -2,11 +2,11 @@
 
 #include <windowsx.h>
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "draw/DrawRound.h"
+#include "draw/Failure.h"
 #include "help/Help.h"
 #include "help/MouseButtons.h"
 #include "resources/ResourceIds.h"
@@ -129,7 +129,7 @@ void Form1::Command1_Click() {
 
 HWND Form1::Label1(int index) const {
     if (index < 0 || index >= layout::kRedFieldCount)
-        throw std::out_of_range("Label1(" + std::to_string(index) + ") 不存在");
+        throw draw::OutOfRange("Label1(" + std::to_string(index) + ") 不存在");
     return label1_[index];
 }
 

@@ -5,6 +5,7 @@
 
 #include "draw/DrawRound.h"
 #include "draw/DrawTexts.h"
+#include "draw/Failure.h"
 #include "tests/support/ScriptedSource.h"
 
 namespace {
@@ -47,8 +48,8 @@ TEST(DrawTexts, FieldNamesSayWhichBallAndItsNumber) {
     }
     EXPECT_EQ(draw::BlueFieldName(none), L"蓝球");
     EXPECT_EQ(draw::BlueFieldName(drawn), L"蓝球：06");
-    EXPECT_THROW(draw::RedFieldName(6, drawn), std::out_of_range);
-    EXPECT_THROW(draw::RedFieldName(-1, none), std::out_of_range);
+    EXPECT_THROW(draw::RedFieldName(6, drawn), draw::OutOfRange);
+    EXPECT_THROW(draw::RedFieldName(-1, none), draw::OutOfRange);
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ protected:
 
 TEST_F(Executable, IsAHardenedPe32GuiProgramOfItsOwn) {
     ASSERT_GT(image.size(), 4096u);
-    EXPECT_LT(image.size(), 420u * 1024) << "Vantorix.exe has outgrown 420 KiB";
+    EXPECT_LE(image.size(), 300u * 1024) << "Vantorix.exe has outgrown 300 KiB (docs/benchmarks.md, its size)";
     const IMAGE_NT_HEADERS32& nt = Headers();
     EXPECT_EQ(nt.Signature, IMAGE_NT_SIGNATURE);
     EXPECT_EQ(nt.FileHeader.Machine, IMAGE_FILE_MACHINE_I386);

@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include <stdexcept>
 #include <string>
 
+#include "draw/Failure.h"
 #include "win32/Utf8.h"
 #include "win32/Win32Error.h"
 
@@ -42,6 +42,17 @@ TEST(SystemErrorText, FillsTheFirstInsertOrDropsThemAll) {
     EXPECT_TRUE(HasRawInsert(win32::SystemErrorText(ERROR_BAD_EXE_FORMAT))) << "the plain text keeps its inserts";
 }
 
+// A code without a system text is named by its number, in decimal. Codes
+// with the customer bit (29) set are the application's own: the system has
+// no text for any of them.
+TEST(SystemErrorText, NamesACodeWithoutTextByItsNumber) {
+    const struct {
+        DWORD code;
+        const wchar_t* expected;
+    } cases[] = {{0x20000000, L"error 536870912"}, {0x2000000A, L"error 536870922"}, {0xFFFFFFFF, L"error 4294967295"}};
+    for (const auto& c : cases) EXPECT_EQ(win32::SystemErrorText(c.code), c.expected) << c.code;
+}
+
 // A failure that sets no error names its call alone, whatever an earlier call
 // left behind; one that sets an error gives its reason; a success passes the
 // result through.
@@ -67,7 +78,7 @@ TEST(Checked, ClearsTheLastErrorBeforeTheCall) {
                 if (c.setByCall) SetLastError(c.setByCall);
                 return c.succeeds ? 7 : 0;
             });
-        } catch (const std::runtime_error& e) {
+        } catch (const draw::Failure& e) {
             thrown = e.what();
         }
         EXPECT_EQ(thrown, c.expected) << c.name;

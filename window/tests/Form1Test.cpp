@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "draw/DrawNumber.h"
+#include "draw/Failure.h"
 #include "help/HelpMessages.h"
 #include "help/PopupMenu.h"
 #include "tests/support/AccessibleClient.h"
@@ -190,7 +191,7 @@ TEST_F(Form1, LoadsWithEmptyFieldsInTheDesignedStyle) {
         EXPECT_EQ(font.lfCharSet, GB2312_CHARSET);
         EXPECT_FALSE(font.lfItalic || font.lfUnderline || font.lfStrikeOut);
     }
-    EXPECT_THROW(form.Label1(6), std::out_of_range);
+    EXPECT_THROW(form.Label1(6), draw::OutOfRange);
 
     HWND button = form.Command1();
     EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
