@@ -35,6 +35,7 @@ using UniqueBstr = UniqueOf<BSTR, FreeBstr>;  // from AllocateBstr
 using UniqueHandle = UniqueOf<HANDLE, ::CloseHandle>;
 using UniqueHook = UniqueOf<HHOOK, ::UnhookWindowsHookEx>;
 using UniqueGlobal = UniqueOf<HGLOBAL, ::GlobalFree>;  // unless handed on: the clipboard takes it
+using UniqueEnvironmentStrings = UniqueOf<LPWCH, ::FreeEnvironmentStringsW>;
 
 // Selects an object into a DC and puts the previous one back on scope exit.
 class ScopedSelect {
