@@ -315,7 +315,6 @@ void App::Activate() const {
     }
     const POINT outside = ClientToScreenPoint(-40, -40);
     SetCursorPos(outside.x, outside.y);
-    Sleep(20);
     const POINT inside = ClientToScreenPoint(130, ClientSize().cy - 1);  // below the fields
     SetCursorPos(inside.x, inside.y);
     TakeForeground(form_);
@@ -355,12 +354,13 @@ void TakeForeground(HWND window) {
 }
 
 void App::Type(std::initializer_list<WORD> keys) const {
-    bool first = true;
+    // Input is handled in order, by whatever loop takes it: a menu's or box's too.
+    std::vector<INPUT> inputs;
     for (WORD key : keys) {
-        if (!first) Sleep(50);  // let a menu or box take each key in turn
-        first = false;
-        Send({Key(key, 0), Key(key, KEYEVENTF_KEYUP)});
+        inputs.push_back(Key(key, 0));
+        inputs.push_back(Key(key, KEYEVENTF_KEYUP));
     }
+    Send(inputs);
 }
 
 void App::PressKey(WORD key, std::initializer_list<WORD> held) const {
@@ -377,7 +377,9 @@ void App::MouseDown(int clientX, int clientY, DWORD downFlag, DWORD upFlag, std:
     Activate();
     const POINT point = ClientToScreenPoint(clientX, clientY);
     SetCursorPos(point.x, point.y);
-    Sleep(50);  // the pointer must be there before the press
+    // Pacing the platform needs: X tells the window's own process of the move
+    // later, and a press before that lands where the pointer was (seen under load).
+    Sleep(50);
     std::vector<INPUT> inputs;
     for (WORD h : held) inputs.push_back(Key(h, 0));
     INPUT button{};
