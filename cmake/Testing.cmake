@@ -57,13 +57,16 @@ function(vantorix_windows_test_record name target kind)
 endfunction()
 
 # The ctest properties of a recorded entry, as a bracket-quoted argument list for
-# a generated file: the ENVIRONMENT list keeps its semicolons there.
+# a generated file: the ENVIRONMENT list keeps its semicolons there. The Wine
+# wrapper is told the time limit: it reports a run that nears it, which ctest
+# would end in silence (tests/wine/run-under-wine.sh).
 function(vantorix_windows_test_properties out full)
   foreach(field IN ITEMS ENVIRONMENT LABELS TIMEOUT)
     get_property(${field} GLOBAL PROPERTY VANTORIX_TEST_${full}_${field})
   endforeach()
   set(${out} "LABELS [==[${LABELS}]==] SKIP_RETURN_CODE ${VANTORIX_SKIPPED_EXIT_CODE} TIMEOUT ${TIMEOUT} "
-             "ENVIRONMENT [==[${ENVIRONMENT};VANTORIX_TEST_FILES=${VANTORIX_TEST_FILES_ENV}]==]" PARENT_SCOPE)
+             "ENVIRONMENT [==[${ENVIRONMENT};VANTORIX_TEST_FILES=${VANTORIX_TEST_FILES_ENV};"
+             "VANTORIX_TEST_TIME_LIMIT=${TIMEOUT}]==]" PARENT_SCOPE)
 endfunction()
 
 # A row of a Windows GoogleTest program: one bundle entry for the whole program,
@@ -92,8 +95,10 @@ function(vantorix_add_windows_test)
                                TIMEOUT ${ARG_TIMEOUT})
   set(full ${VANTORIX_TEST_PREFIX}${ARG_NAME})
   add_test(NAME ${full} COMMAND ${target} ${ARG_COMMAND})
+  get_property(timeout GLOBAL PROPERTY VANTORIX_TEST_${full}_TIMEOUT)
   set_tests_properties(${full} PROPERTIES LABELS "${ARG_LABELS}" SKIP_RETURN_CODE ${VANTORIX_SKIPPED_EXIT_CODE}
-                       ENVIRONMENT "VANTORIX_TEST_FILES=${VANTORIX_TEST_FILES_ENV}")
+                       TIMEOUT ${timeout}
+                       ENVIRONMENT "VANTORIX_TEST_FILES=${VANTORIX_TEST_FILES_ENV};VANTORIX_TEST_TIME_LIMIT=${timeout}")
 endfunction()
 
 # A GoogleTest program registered case by case with ctest. With DPIS, a Wine

@@ -37,6 +37,7 @@ using UniqueHook = UniqueOf<HHOOK, ::UnhookWindowsHookEx>;
 using UniqueAccelerators = UniqueOf<HACCEL, ::DestroyAcceleratorTable>;
 using UniqueRegKey = UniqueOf<HKEY, ::RegCloseKey>;    // from RegOpenKeyEx or RegCreateKeyEx
 using UniqueGlobal = UniqueOf<HGLOBAL, ::GlobalFree>;  // unless handed on: the clipboard takes it
+using UniqueEnvironmentStrings = UniqueOf<LPWCH, ::FreeEnvironmentStringsW>;
 
 // Selects an object into a DC and puts the previous one back on scope exit.
 class ScopedSelect {

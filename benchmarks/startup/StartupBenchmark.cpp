@@ -31,19 +31,13 @@ std::uint32_t PixelAt(POINT screen) {
 
 // Milliseconds from CreateProcess until the client point shows the colour.
 double TimeToPaint(const std::wstring& exe, const wchar_t* className, POINT clientPoint, std::uint32_t colour) {
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
     const auto start = Clock::now();
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return -1;
-    const win32::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
+    const e2e::StartedProgram process = e2e::StartProgram(exe);
+    if (!process.process) return -1;
     HWND window = nullptr;
     e2e::WaitFor(
         [&] {
-            window = e2e::FindProcessWindow(process.dwProcessId, className);
+            window = e2e::FindProcessWindow(process.processId, className);
             if (!window) return false;
             POINT p = clientPoint;
             ClientToScreen(window, &p);
@@ -52,7 +46,7 @@ double TimeToPaint(const std::wstring& exe, const wchar_t* className, POINT clie
         std::chrono::seconds(20));
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     PostMessageW(window, WM_CLOSE, 0, 0);
-    WaitForSingleObject(process.hProcess, 10000);
+    WaitForSingleObject(process.process.get(), 10000);
     return ms;
 }
 
@@ -95,8 +89,11 @@ int main(int argc, char** argv) {
     std::vector<double> drawTimes;
     std::wstring before = app.FieldsText();
     e2e::Pixels shownBefore = e2e::CaptureScreen(FieldsOnScreen(app));
-    app.PressKey(VK_SHIFT);  // brings the keyboard focus to the window once
-    Sleep(200);
+    // The keyboard focus to the window once, and a first draw to show that keys arrive.
+    app.PressKey(VK_RETURN);
+    e2e::WaitFor([&] { return app.FieldsText() != before; }, std::chrono::seconds(5));
+    before = app.FieldsText();
+    shownBefore = e2e::CaptureScreen(FieldsOnScreen(app));
     for (int n = 0; n < draws; ++n) {
         const auto start = Clock::now();
         app.Type({VK_RETURN});

@@ -1,7 +1,8 @@
 #include "tests/e2e/Driver.h"
 
+#include <map>
 #include <stdexcept>
-#include <thread>
+#include <string>
 
 #include "window/Form1.h"
 #include "window/Layout.h"
@@ -37,11 +38,11 @@ bool TowardWhite(std::uint32_t shown, std::uint32_t ground) {
 }
 
 Pixels LoadBitmapFile(const std::wstring& path) {
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    const win32::UniqueGdi<HBITMAP> bitmap(static_cast<HBITMAP>(
+        LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
     if (!bitmap) throw std::runtime_error("cannot load the background picture");
     DIBSECTION section{};
-    GetObjectW(bitmap, sizeof section, &section);
+    GetObjectW(bitmap.get(), sizeof section, &section);
     Pixels pixels;
     pixels.width = section.dsBm.bmWidth;
     pixels.height = section.dsBm.bmHeight;
@@ -52,7 +53,6 @@ Pixels LoadBitmapFile(const std::wstring& path) {
         for (int x = 0; x < pixels.width; ++x)
             pixels.rgb.push_back(row[x * 3 + 2] << 16 | row[x * 3 + 1] << 8 | row[x * 3]);
     }
-    DeleteObject(bitmap);
     return pixels;
 }
 
@@ -85,19 +85,117 @@ HWND FindTopLevel(DWORD processId, const wchar_t* className, const wchar_t* titl
     return search.found;
 }
 
+// Windows' order of an environment block: by name, ignoring case, in Unicode
+// order without regard to locale ("Changing Environment Variables").
+struct NameOrder {
+    bool operator()(const std::wstring& a, const std::wstring& b) const {
+        return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                    TRUE) == CSTR_LESS_THAN;
+    }
+};
+
+// This process's environment with the start's changes, as a block for
+// CreateProcessW with CREATE_UNICODE_ENVIRONMENT: "name=value" strings, each
+// ended by a null, then one more. A drive's current folder is kept as Windows
+// keeps it, a variable whose name starts with "=" ("=C:=C:\\work").
+std::wstring EnvironmentBlock(const ProgramStart& start) {
+    std::map<std::wstring, std::wstring, NameOrder> variables;
+    const win32::UniqueEnvironmentStrings current(GetEnvironmentStringsW());
+    for (const wchar_t* entry = current.get(); entry && *entry; entry += wcslen(entry) + 1) {
+        const std::wstring text = entry;
+        const size_t equals = text.find(L'=', 1);
+        if (equals != std::wstring::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    for (const auto& [name, value] : start.set) {
+        variables.erase(name);  // the case of the name as the test wrote it
+        variables.emplace(name, value);
+    }
+    for (const std::wstring& name : start.unset) variables.erase(name);
+    std::wstring block;
+    for (const auto& [name, value] : variables) block += name + L"=" + value + L'\0';
+    if (block.empty()) block += L'\0';
+    return block + L'\0';
+}
+
+// The driver's job, made once. Closing it, as happens when this process ends
+// however it ends, ends every process in it (JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE).
+HANDLE DriversJob() {
+    static const win32::UniqueHandle job = [] {
+        win32::UniqueHandle made(CreateJobObjectW(nullptr, nullptr));
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!made || !SetInformationJobObject(made.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits))
+            throw std::runtime_error("cannot make the driver's job, error " + std::to_string(GetLastError()));
+        return made;
+    }();
+    return job.get();
+}
+
+std::string Utf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(size > 0 ? size - 1 : 0, '\0');
+    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+// The class and process of a window, for a message.
+std::string WindowAndOwner(HWND window) {
+    if (!window) return "no window";
+    wchar_t className[256] = {};
+    GetClassNameW(window, className, 256);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    std::wstring image = L"a process that cannot be asked";
+    const win32::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    if (process && QueryFullProcessImageNameW(process.get(), 0, path, &length)) {
+        image = std::wstring(path, length);
+        image = image.substr(image.find_last_of(L"\\/") + 1);
+    }
+    return "a window of class \"" + Utf8(className) + "\" of " + Utf8(image) + " (process " +
+           std::to_string(processId) + ")";
+}
+
 }  // namespace
 
-StartedProgram StartProgram(const std::wstring& program) {
-    std::wstring commandLine = L"\"" + program + L"\"";
+StartedProgram StartProgram(const ProgramStart& start) {
+    std::wstring commandLine = L"\"" + start.program + L"\"";
+    if (!start.arguments.empty()) commandLine += L" " + start.arguments;
+    std::wstring environment = EnvironmentBlock(start);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    if (start.showWindow) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = *start.showWindow;
+    }
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started))
-        return {};
+    const auto create = [&](DWORD flags) {
+        return CreateProcessW(start.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                              flags | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                              start.workingFolder.empty() ? nullptr : start.workingFolder.c_str(), &startup,
+                              &started) != 0;
+    };
+    // Out of the job this process may run in (ctest's, a runner's), where that
+    // job allows it: Windows 7 has no nested jobs, so a process in one can join
+    // no other. A job that allows none refuses the flag with ERROR_ACCESS_DENIED
+    // (CREATE_BREAKAWAY_FROM_JOB, AssignProcessToJobObject).
+    if (!create(CREATE_BREAKAWAY_FROM_JOB) && !(GetLastError() == ERROR_ACCESS_DENIED && create(0))) return {};
+    win32::UniqueHandle process(started.hProcess);
     const win32::UniqueHandle thread(started.hThread);
-    return {win32::UniqueHandle(started.hProcess), started.dwProcessId};
+    // Before it runs, so that what it starts is in the job too. Where Windows 7
+    // keeps it in this process's job instead, that job's owner ends it.
+    BOOL inAJob = FALSE;
+    if (!AssignProcessToJobObject(DriversJob(), process.get()) &&
+        !(IsProcessInJob(process.get(), nullptr, &inAJob) && inAJob)) {
+        TerminateProcess(process.get(), 99);
+        return {};
+    }
+    ResumeThread(thread.get());
+    return {std::move(process), started.dwProcessId};
 }
+
+StartedProgram StartProgram(const std::wstring& program) { return StartProgram(ProgramStart{.program = program}); }
 
 HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title) {
     return FindTopLevel(processId, className, title, true);
@@ -126,26 +224,16 @@ void CloseMenu(const App& app) {
 
 App::App(const Environment& environment, const std::vector<std::wstring>& unset, const std::wstring& workingFolder,
          const Start& start) {
-    // The child inherits this process's environment, changed for the test.
-    for (const auto& [name, value] : environment) SetEnvironmentVariableW(name.c_str(), value.c_str());
-    for (const auto& name : unset) SetEnvironmentVariableW(name.c_str(), nullptr);
-
-    const std::wstring exe =
-        start.program.empty() ? testing_support::TestFile(L"Vantorix.exe").wstring() : start.program;
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (start.showWindow) {
-        startup.dwFlags = STARTF_USESHOWWINDOW;
-        startup.wShowWindow = *start.showWindow;
-    }
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &started))
-        throw std::runtime_error("cannot start Vantorix.exe");
-    const win32::UniqueHandle thread(started.hThread);  // never needed
-    process_.reset(started.hProcess);
-    processId_ = started.dwProcessId;
+    StartedProgram started = StartProgram(ProgramStart{
+        .program = start.program.empty() ? testing_support::TestFile(L"Vantorix.exe").wstring() : start.program,
+        .set = environment,
+        .unset = unset,
+        .workingFolder = workingFolder,
+        .showWindow = start.showWindow});
+    if (!started.process)
+        throw std::runtime_error("cannot start Vantorix.exe, error " + std::to_string(GetLastError()));
+    process_ = std::move(started.process);
+    processId_ = started.processId;
     const bool hidden = start.showWindow == SW_HIDE;
     WaitFor([this, hidden] {
         form_ = hidden ? FindProcessWindowShownOrNot(processId_, window::Form1::kClassName)
@@ -206,8 +294,11 @@ Pixels App::CaptureClient() const {
 }
 
 void App::RepaintAll() const {
+    // RDW_UPDATENOW sends the paint messages before it returns; the window's
+    // thread has then gone back to its loop, which flushes its drawing, once it
+    // answers the message after them. CaptureClient waits for the screen to settle.
     RedrawWindow(form_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    std::this_thread::sleep_for(200ms);
+    SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
 }
 
 void App::Activate() const {
@@ -224,14 +315,11 @@ void App::Activate() const {
     }
     const POINT outside = ClientToScreenPoint(-40, -40);
     SetCursorPos(outside.x, outside.y);
-    Sleep(20);
     const POINT inside = ClientToScreenPoint(130, ClientSize().cy - 1);  // below the fields
     SetCursorPos(inside.x, inside.y);
-    SetForegroundWindow(form_);
-    // Windows may refuse the foreground (SetForegroundWindow's rules); keys sent
-    // anyway would go to whatever is in front, and the test would blame the program.
-    if (!WaitFor([this] { return GetForegroundWindow() == form_; }, 2s))
-        throw std::runtime_error("the program's window did not get the foreground (SetForegroundWindow refused)");
+    TakeForeground(form_);
+    // Keys follow once the window's thread has taken its activation.
+    SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
 }
 
 namespace {
@@ -246,15 +334,33 @@ INPUT Key(WORD vk, DWORD flags) {
 
 void Send(std::vector<INPUT> inputs) { SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
 
+// A virtual key that Windows leaves unassigned ("Virtual-Key Codes"): no
+// program does anything with it.
+constexpr WORD kKeyThatMeansNothing = 0xE8;
+
 }  // namespace
 
+void TakeForeground(HWND window) {
+    if (GetForegroundWindow() == window) return;
+    // Windows lets the process that received the last input event set the
+    // foreground (SetForegroundWindow's rules): one key that does nothing
+    // first, as a user's input would come before a program is brought up.
+    Send({Key(kKeyThatMeansNothing, 0), Key(kKeyThatMeansNothing, KEYEVENTF_KEYUP)});
+    SetForegroundWindow(window);
+    // Keys sent anyway would go to whatever is in front, and the test would blame the program.
+    if (!WaitFor([window] { return GetForegroundWindow() == window; }, 2s))
+        throw std::runtime_error("Windows kept the foreground from the program's window; in front is " +
+                                 WindowAndOwner(GetForegroundWindow()));
+}
+
 void App::Type(std::initializer_list<WORD> keys) const {
-    bool first = true;
+    // Input is handled in order, by whatever loop takes it: a menu's or box's too.
+    std::vector<INPUT> inputs;
     for (WORD key : keys) {
-        if (!first) Sleep(50);  // let a menu or box take each key in turn
-        first = false;
-        Send({Key(key, 0), Key(key, KEYEVENTF_KEYUP)});
+        inputs.push_back(Key(key, 0));
+        inputs.push_back(Key(key, KEYEVENTF_KEYUP));
     }
+    Send(inputs);
 }
 
 void App::PressKey(WORD key, std::initializer_list<WORD> held) const {
@@ -271,7 +377,9 @@ void App::MouseDown(int clientX, int clientY, DWORD downFlag, DWORD upFlag, std:
     Activate();
     const POINT point = ClientToScreenPoint(clientX, clientY);
     SetCursorPos(point.x, point.y);
-    Sleep(50);  // the pointer must be there before the press
+    // Pacing the platform needs: X tells the window's own process of the move
+    // later, and a press before that lands where the pointer was (seen under load).
+    Sleep(50);
     std::vector<INPUT> inputs;
     for (WORD h : held) inputs.push_back(Key(h, 0));
     INPUT button{};

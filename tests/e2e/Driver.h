@@ -42,6 +42,38 @@ std::vector<POINT> ChangedPixels(const Pixels& shown, const Pixels& ground);
 bool TowardWhite(std::uint32_t shown, std::uint32_t ground);
 Pixels LoadBitmapFile(const std::wstring& path);
 
+// How a program is started: its executable, what follows it on the command
+// line, the changes to this process's environment that it gets (set, or
+// unset), its working folder (empty: this process's) and the show state its
+// starter asks for (STARTUPINFO with STARTF_USESHOWWINDOW), if any.
+struct ProgramStart {
+    std::wstring program = {};
+    std::wstring arguments = {};
+    std::map<std::wstring, std::wstring> set = {};
+    std::vector<std::wstring> unset = {};
+    std::wstring workingFolder = {};
+    std::optional<WORD> showWindow = {};
+};
+
+// A started program, not waited for: its process (null where it could not
+// start) and the process's id.
+struct StartedProgram {
+    win32::UniqueHandle process;
+    DWORD processId = 0;
+};
+
+// The one way the tests start a program. It gets an environment block of its
+// own, so this process's environment never changes, and it runs in the
+// driver's kill-on-close job: when this process ends, however it ends, so do
+// all the programs it started.
+StartedProgram StartProgram(const ProgramStart& start);
+// The same for a program with no arguments and no changes.
+StartedProgram StartProgram(const std::wstring& program);
+
+// Takes the foreground for a window as a user's input would; throws, naming
+// the class and process of the window in front, where Windows refuses it.
+void TakeForeground(HWND window);
+
 // One running Vantorix.exe and its window.
 class App {
 public:
@@ -92,14 +124,6 @@ private:
     DWORD processId_ = 0;
     HWND form_ = nullptr;
 };
-
-// Another program, started on its own with no arguments and not waited for:
-// its process (null where it could not start) and the process's id.
-struct StartedProgram {
-    win32::UniqueHandle process;
-    DWORD processId = 0;
-};
-StartedProgram StartProgram(const std::wstring& program);
 
 // A visible top-level window of the given class owned by the process, or null.
 HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title = nullptr);

@@ -29,10 +29,9 @@ TEST(FailureReport, FailedDrawIsReportedUntilAnswered) {
     EXPECT_EQ(text, std::wstring(window::texts::kFailureIntro) + L"\n\n抽取号码时浮点运算出错（无效运算）");
     EXPECT_TRUE(e2e::WaitFor([&] { return GetForegroundWindow() == box; })) << "the user was in the program";
 
-    // A second later the box still stands, and its own loop still handles
-    // what is posted to it: its button takes a pushed look and gives it back.
-    Sleep(1000);
-    ASSERT_TRUE(app.Running()) << "the report closed by itself";
+    // The box stands, and its own loop goes on handling what is posted to it:
+    // its button takes a pushed look and gives it back. In between the queue
+    // runs empty, where a pending WM_QUIT would end the box's loop.
     HWND ok = GetDlgItem(box, IDOK);
     ASSERT_NE(ok, nullptr);
     PostMessageW(ok, BM_SETSTATE, TRUE, 0);
@@ -40,10 +39,10 @@ TEST(FailureReport, FailedDrawIsReportedUntilAnswered) {
     PostMessageW(ok, BM_SETSTATE, FALSE, 0);
     EXPECT_TRUE(e2e::WaitFor([&] { return (SendMessageW(ok, BM_GETSTATE, 0, 0) & BST_PUSHED) == 0; }));
     EXPECT_TRUE(IsWindowVisible(box));
-    EXPECT_TRUE(app.Running());
+    ASSERT_TRUE(app.Running()) << "the report closed by itself";
 
     // Only the answer ends the program.
-    SetForegroundWindow(box);
+    e2e::TakeForeground(box);
     app.Type({VK_RETURN});
     EXPECT_EQ(app.WaitForExit(), static_cast<DWORD>(window::kExitCodeUnhandledFailure));
 }
@@ -81,8 +80,7 @@ TEST(FailureReport, AFailureWhileTheUserIsElsewhereShowsInFrontButLeavesTheKeybo
             {.program = testing_support::TestFile(L"vantorix_failing_draw.exe"), .showWindow = std::nullopt});
     const OtherProgramWindow other;
     ASSERT_NE(other.window(), nullptr) << "the other program showed no window";
-    SetForegroundWindow(other.window());
-    ASSERT_TRUE(e2e::WaitFor([&] { return GetForegroundWindow() == other.window(); }));
+    e2e::TakeForeground(other.window());
     // A draw by its command, with no input to the program: as a failure that
     // arises while the user works elsewhere.
     HWND form = app.form();

@@ -25,8 +25,8 @@ SIZE_T CommittedBytes(HANDLE process) {
 
 TEST(Soak, TenThousandDrawsByKey) {
     e2e::App app;
-    app.PressKey(VK_SHIFT);  // keyboard focus to the window once
-    Sleep(200);
+    // The keyboard focus to the window once; its first draw shows that keys arrive.
+    ASSERT_TRUE(e2e::DrawByEnter(app, 1));
     std::wstring previous = app.FieldsText();
     SIZE_T warm = 0;
     int unchanged = 0;

@@ -318,10 +318,7 @@ void ShowAndCloseAnotherProgram() {
         [&] { return (window = e2e::FindProcessWindow(started.processId, L"MinimalWindow")) != nullptr; }));
     // A move of the mouse, then Alt+F4: input is handled in order, so the
     // window closes once the move has been taken.
-    ASSERT_TRUE(e2e::WaitFor([&] {
-        SetForegroundWindow(window);
-        return GetForegroundWindow() == window;
-    }));
+    ASSERT_NO_THROW(e2e::TakeForeground(window));
     INPUT input[5] = {};
     input[0].type = INPUT_MOUSE;
     input[0].mi.dwFlags = MOUSEEVENTF_MOVE;
@@ -333,7 +330,15 @@ void ShowAndCloseAnotherProgram() {
         input[i + 1].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
     }
     ASSERT_EQ(SendInput(5, input, sizeof(INPUT)), 5u);
-    ASSERT_EQ(WaitForSingleObject(started.process.get(), 10000), WAIT_OBJECT_0) << "minimal_window.exe did not end";
+    // Wine takes the keyboard's state afresh from X when the window's focus
+    // event arrives; on a loaded machine that can fall between Alt and F4,
+    // and F4 comes alone. Alt+F4 is sent again while the window stands.
+    bool ended = false;
+    for (int tries = 0; tries < 5 && !ended; ++tries) {
+        if (tries > 0 && IsWindow(window)) SendInput(4, input + 1, sizeof(INPUT));
+        ended = WaitForSingleObject(started.process.get(), 2000) == WAIT_OBJECT_0;
+    }
+    ASSERT_TRUE(ended) << "minimal_window.exe did not end";
 }
 
 TEST(Window, ARunWritesNothing) {

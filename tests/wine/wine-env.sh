@@ -64,11 +64,18 @@ vantorix_start_xvfb() {
   case "$screen" in [0-9]*x[0-9]*) ;; *) echo "VANTORIX_SCREEN must be WIDTHxHEIGHT: '$screen'" >&2; return 1 ;; esac
   Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
   VANTORIX_XVFB_PID=$!
+  # Ready in about 0.15 s, longer on a loaded machine. Without a display, Wine
+  # creates no window and a program waiting for one waits for ever.
   local i
-  for i in $(seq 100); do
+  for i in $(seq 600); do
     [ -s "$dir/display" ] && break
+    kill -0 "$VANTORIX_XVFB_PID" 2>/dev/null || break
     sleep 0.05
   done
+  if [ ! -s "$dir/display" ]; then
+    echo "Xvfb gave no display within 30 s" >&2
+    return 1
+  fi
   export DISPLAY=":$(cat "$dir/display")"
 }
 
