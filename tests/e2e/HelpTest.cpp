@@ -52,12 +52,18 @@ protected:
         ASSERT_TRUE(scratch.made()) << "no folder for the case in %TEMP%";
         log = root + L"\\browser.log";
         DeleteFileW(log.c_str());
-        SetEnvironmentVariableW(L"VANTORIX_BROWSER_LOG", log.c_str());
     }
     // Runs after the case's own objects, its programs among them, are gone.
     void TearDown() override {
         scratch.Remove();
         EXPECT_EQ(GetFileAttributesW(root.c_str()), INVALID_FILE_ATTRIBUTES) << "the case's folder was left";
+    }
+
+    // The program's environment with the case's changes and the log the
+    // stand-in browser writes; this process's own stays as it was.
+    App::Environment Logged(App::Environment changes = {}) const {
+        changes[L"VANTORIX_BROWSER_LOG"] = log;
+        return changes;
     }
 
     void PlaceBrowser(const std::wstring& folder) { ASSERT_TRUE(testing_support::PlaceStandInBrowser(folder)); }
@@ -80,7 +86,7 @@ protected:
 };
 
 TEST_F(HelpTest, RightPressOutsideTheFieldsOpensTheMenu) {
-    App app;
+    App app(Logged());
     struct Place {
         int x, y;
         const char* where;
@@ -102,7 +108,7 @@ TEST_F(HelpTest, RightPressOutsideTheFieldsOpensTheMenu) {
 }
 
 TEST_F(HelpTest, PressesInsideFieldsAndOtherButtonsOpenNothing) {
-    App app;
+    App app(Logged());
     using window::layout::kLabel1FirstId, window::layout::kLabel2Id;
     const testing_support::DesignedLayout& designed = testing_support::DesignedLayoutAt(96);
     std::vector<testing_support::PixelRect> fields(designed.label1.begin(), designed.label1.end());
@@ -142,7 +148,7 @@ TEST_F(HelpTest, ChoosingHelpStartsTheBrowserOnThePage) {
     SKIP_UNLESS_PROGRAMFILES_STEERS();
     const std::wstring programFiles = root + L"\\Program Files";  // with a space, as usual
     PlaceBrowser(programFiles);
-    App app({{L"programfiles", programFiles}});
+    App app(Logged({{L"programfiles", programFiles}}));
     ChooseHelp(app);
     ASSERT_TRUE(WaitForStarts(1));
     const std::wstring expected = L"\"" + programFiles + kBrowserBelow + L"\" " + help::HelpPageAddress;
@@ -174,7 +180,7 @@ TEST_F(HelpTest, UnderWow64ChoosingHelpStartsTheBrowserOfProgramFilesX86) {
         if (!each->refused().empty()) GTEST_SKIP() << each->refused();
         ASSERT_TRUE(each->placed());
     }
-    App app;  // with the ProgramFiles the system gives it
+    App app(Logged());  // with the ProgramFiles the system gives it
     ChooseHelp(app);
     ASSERT_TRUE(WaitForStarts(1));
     EXPECT_EQ(BrowserStarts(), std::vector<std::wstring>{L"\"" + x86 + kBrowserBelow + L"\" " + help::HelpPageAddress});
@@ -194,7 +200,7 @@ TEST_F(HelpTest, ProgramFilesIsJoinedAsItStands) {
     for (const Case& c : cases) {
         DeleteFileW(log.c_str());
         PlaceBrowser(root + c.folder);
-        App app({{L"ProgramFiles", root + c.folder + c.suffix}});
+        App app(Logged({{L"ProgramFiles", root + c.folder + c.suffix}}));
         ChooseHelp(app);
         ASSERT_TRUE(WaitForStarts(1));
         EXPECT_EQ(BrowserStarts().at(0),
@@ -207,7 +213,7 @@ TEST_F(HelpTest, UnsetProgramFilesStartsFromTheDriveRoot) {
     const testing_support::StandInBrowserAt browser(std::wstring(L"C:") + kBrowserBelow);
     if (!browser.refused().empty()) GTEST_SKIP() << browser.refused();
     ASSERT_TRUE(browser.placed());
-    App app({}, {L"ProgramFiles"}, L"C:\\");
+    App app(Logged(), {L"ProgramFiles"}, L"C:\\");
     ChooseHelp(app);
     ASSERT_TRUE(WaitForStarts(1));
     EXPECT_EQ(BrowserStarts().at(0), std::wstring(L"\"") + kBrowserBelow + L"\" " + help::HelpPageAddress);
@@ -281,7 +287,7 @@ TEST_F(HelpTest, MissingBrowserIsReportedInABoxThatFitsAndDrawingGoesOn) {
     const MessageFontDc font;
     const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     for (const Case& c : cases) {
-        App app({{L"programfiles", c.programFiles}});
+        App app(Logged({{L"programfiles", c.programFiles}}));
         ChooseHelp(app);
         const HWND box = e2e::WaitForMessageBox(app.processId());
         ASSERT_NE(box, nullptr) << c.name;
@@ -341,7 +347,7 @@ TEST_F(HelpTest, MenuKeysOpenTheMenuAtTheClientCornerAndChooseHelp) {
     SKIP_UNLESS_PROGRAMFILES_STEERS();
     const std::wstring programFiles = root + L"\\Program Files";
     PlaceBrowser(programFiles);
-    App app({{L"programfiles", programFiles}});
+    App app(Logged({{L"programfiles", programFiles}}));
     size_t starts = 0;
     for (const MenuKey& k : kMenuKeys) {
         app.PressKey(k.key, k.held);
@@ -362,7 +368,7 @@ TEST_F(HelpTest, EscapeOnTheMenuChangesNothingAndKeysDrawAgain) {
     SKIP_UNLESS_PROGRAMFILES_STEERS();
     // No browser where it is looked for: had Escape chosen the item, a message
     // box would stay open and take the key that draws.
-    App app({{L"programfiles", root + L"\\nowhere"}});
+    App app(Logged({{L"programfiles", root + L"\\nowhere"}}));
     const std::pair<const char*, std::function<void()>> openers[] = {
         {"right press", [&] { app.MouseDown(120, 20, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }},
         {kMenuKeys[0].name, [&] { app.PressKey(kMenuKeys[0].key, kMenuKeys[0].held); }},
