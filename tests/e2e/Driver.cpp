@@ -112,7 +112,10 @@ std::wstring EnvironmentBlock(const ProgramStart& start) {
     }
     for (const std::wstring& name : start.unset) variables.erase(name);
     std::wstring block;
-    for (const auto& [name, value] : variables) block += name + L"=" + value + L'\0';
+    for (const auto& [name, value] : variables) {
+        block.append(name).append(L"=").append(value);
+        block.push_back(L'\0');
+    }
     if (block.empty()) block += L'\0';
     return block + L'\0';
 }
