@@ -12,7 +12,6 @@
 #include "tests/e2e/Driver.h"
 #include "tests/support/DisplaySetting.h"
 #include "tests/support/MessageText.h"
-#include "tests/support/ProgramFilesSteering.h"
 #include "tests/support/UnderWine.h"
 
 namespace {

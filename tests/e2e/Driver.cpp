@@ -1,9 +1,13 @@
 #include "tests/e2e/Driver.h"
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/ScratchFolder.h"
 #include "window/Form1.h"
 #include "window/Layout.h"
 
@@ -199,6 +203,44 @@ StartedProgram StartProgram(const ProgramStart& start) {
 }
 
 StartedProgram StartProgram(const std::wstring& program) { return StartProgram(ProgramStart{.program = program}); }
+
+std::map<std::string, std::string> EnvironmentOfAStart(ProgramStart start) {
+    const testing_support::ScratchFolder folder(L"vantorix environment ");
+    if (!folder.made()) throw std::runtime_error("no folder in %TEMP% for cmd's list");
+    const std::wstring file = folder.path() + L"\\set.txt";
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);  // as the redirector picks it for this process
+    start.program = std::wstring(system) + L"\\cmd.exe";
+    start.arguments = L"/d /c set > \"" + file + L"\"";
+    const StartedProgram cmd = StartProgram(start);
+    if (!cmd.process) throw std::runtime_error("cmd.exe did not start, error " + std::to_string(GetLastError()));
+    if (WaitForSingleObject(cmd.process.get(), 10000) != WAIT_OBJECT_0)
+        throw std::runtime_error("cmd.exe did not end within 10 s");
+    std::ifstream in{std::filesystem::path(file)};
+    std::map<std::string, std::string> variables;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t equals = line.find('=', 1);
+        if (equals == std::string::npos) continue;
+        std::string name = line.substr(0, equals);
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        variables[name] = line.substr(equals + 1);
+    }
+    return variables;
+}
+
+const std::string& ProgramFilesNotSteerable() {
+    static const std::string reason = [] {
+        const std::string probe = "C:\\vantorix probe";
+        const auto seen = EnvironmentOfAStart({.set = {{L"ProgramFiles", std::wstring(probe.begin(), probe.end())}}});
+        const auto found = seen.find("PROGRAMFILES");
+        const std::string got = found == seen.end() ? "(unset)" : found->second;
+        if (got == probe) return std::string();
+        return "a 32-bit child given ProgramFiles=" + probe + " saw ProgramFiles=" + got +
+               ": this system sets it whatever the parent passes, so the case cannot steer where the program looks";
+    }();
+    return reason;
+}
 
 HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title) {
     return FindTopLevel(processId, className, title, true);

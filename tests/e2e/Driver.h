@@ -70,6 +70,18 @@ StartedProgram StartProgram(const ProgramStart& start);
 // The same for a program with no arguments and no changes.
 StartedProgram StartProgram(const std::wstring& program);
 
+// The environment a program started so sees, as the system's cmd lists it
+// (`set`): upper-cased names to their values. Throws where cmd cannot be run.
+std::map<std::string, std::string> EnvironmentOfAStart(ProgramStart start);
+
+// Empty where a 32-bit child sees the ProgramFiles its parent gives it;
+// otherwise the reason, as measured, for a case that steers by it to skip.
+// Microsoft's "WOW64 Implementation Details" (Environment Variables) has WOW64
+// set ProgramFiles to %ProgramFiles(x86)% only for a 32-bit process created by
+// a 64-bit one; Wine's WoW64 sets it for every 32-bit process of a 64-bit
+// prefix, whatever its parent passed. So it is measured, not assumed.
+const std::string& ProgramFilesNotSteerable();
+
 // Takes the foreground for a window as a user's input would; throws, naming
 // the class and process of the window in front, where Windows refuses it.
 void TakeForeground(HWND window);
@@ -140,3 +152,7 @@ HWND WaitForMessageBox(DWORD processId, const wchar_t* title = nullptr, std::chr
 bool WaitForNoMessageBox(DWORD processId, std::chrono::milliseconds timeout = 10s);
 
 }  // namespace e2e
+
+// Use in a case that steers the program by the ProgramFiles it passes.
+#define SKIP_UNLESS_PROGRAMFILES_STEERS() \
+    if (const std::string& why = e2e::ProgramFilesNotSteerable(); !why.empty()) GTEST_SKIP() << why

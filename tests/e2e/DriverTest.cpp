@@ -28,38 +28,9 @@ std::wstring Variable(const wchar_t* name) {
 // As this test program was given it, before any case ran.
 const std::wstring kProgramFilesAtStart = Variable(L"ProgramFiles");
 
-std::wstring SystemProgram(const wchar_t* name) {
-    wchar_t folder[MAX_PATH] = {};
-    GetSystemDirectoryW(folder, MAX_PATH);
-    return std::wstring(folder) + L"\\" + name;
-}
-
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-// The environment a program started with these changes sees: cmd's `set`,
-// written to a file, upper-cased names to their values.
-std::map<std::string, std::string> EnvironmentOfAStart(e2e::ProgramStart start) {
-    const testing_support::ScratchFolder folder(L"vantorix driver ");
-    EXPECT_TRUE(folder.made());
-    const std::wstring file = folder.path() + L"\\set.txt";
-    start.program = SystemProgram(L"cmd.exe");
-    start.arguments = L"/c set > \"" + file + L"\"";
-    const e2e::StartedProgram cmd = e2e::StartProgram(start);
-    EXPECT_TRUE(cmd.process) << "cmd.exe did not start";
-    if (!cmd.process) return {};
-    EXPECT_EQ(WaitForSingleObject(cmd.process.get(), 10000), WAIT_OBJECT_0) << "cmd.exe did not end";
-    std::ifstream in{std::filesystem::path(file)};
-    std::map<std::string, std::string> variables;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t equals = line.find('=', 1);
-        if (equals == std::string::npos) continue;
-        std::string name = line.substr(0, equals);
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        variables[name] = line.substr(equals + 1);
-    }
-    return variables;
-}
+using e2e::EnvironmentOfAStart;
 
 // This case changes its program's environment the ways the tests do: a
 // variable set, one set under a name that differs in case only, one unset.
@@ -71,7 +42,11 @@ TEST(Driver, AStartGetsItsChangesAndThisProcessKeepsItsOwn) {
                              .unset = {L"ProgramFiles"}});
     EXPECT_EQ(seen.count("VANTORIX_PROBE") ? seen.at("VANTORIX_PROBE") : "(unset)", "a value, with spaces");
     EXPECT_EQ(seen.count("PATH") ? seen.at("PATH") : "(unset)", "C:\\only here");
-    EXPECT_EQ(seen.count("PROGRAMFILES"), 0u) << "ProgramFiles was left set";
+    // Where the system sets ProgramFiles for every 32-bit child (Wine's WoW64),
+    // an unset one comes back; the check of this process's own still holds.
+    if (e2e::ProgramFilesNotSteerable().empty()) {
+        EXPECT_EQ(seen.count("PROGRAMFILES"), 0u) << "ProgramFiles was left set";
+    }
     EXPECT_EQ(seen.count("SYSTEMROOT") ? seen.at("SYSTEMROOT") : "(unset)", Narrow(Variable(L"SystemRoot")))
         << "a variable the case did not change";
 

@@ -15,7 +15,6 @@
 #include "tests/e2e/Driver.h"
 #include "tests/support/DesignedLayout.h"
 #include "tests/support/MessageText.h"
-#include "tests/support/ProgramFilesSteering.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/StandInBrowser.h"
 #include "tests/support/UnderWine.h"
