@@ -49,10 +49,11 @@ private:
 };
 
 // What ends a program by design: closing it, quitting its loop, the end of
-// the session, the window's destruction posted; and what draws by design.
+// the session, the window's destruction posted; and what draws or opens
+// the pop-up menu by design.
 bool LeftOut(UINT message, bool posted) {
     return message == WM_CLOSE || message == WM_QUIT || message == WM_ENDSESSION || (posted && message == WM_DESTROY) ||
-           message == BM_CLICK;
+           message == BM_CLICK || message == WM_RBUTTONDOWN;
 }
 
 // A window of the test's own on the window's thread: a posted marker that
