@@ -63,16 +63,25 @@ std::wstring BrowserCommandLine(const std::wstring& browserPath, const std::wstr
     return L"\"" + browserPath + L"\" " + address;
 }
 
+// Whether the browser message is open: its loop dispatches posted messages,
+// and a menu's own WM_COMMAND arrives posted too, so help commands can reach
+// help_Click again while the box is up.
+bool browserMessageOpen = false;
+
 }  // namespace
 
 void help_Click(HWND form) {
+    // One box at a time: each would open inside the last one's loop.
+    if (browserMessageOpen) return;
     const std::wstring address = HelpPageAddress;
     const std::wstring browser = BrowserPath(EnvironmentValue(kProgramFilesVariable));
     DWORD error = 0;
     if (StartDetached(browser, BrowserCommandLine(browser, address), error)) return;
     // A missing browser is common; the program goes on after saying so.
     const std::wstring text = BrowserFailureMessage(form, browser, address, error);
+    browserMessageOpen = true;
     MessageBoxW(form, text.c_str(), win32::kProgramName, MB_OK | MB_ICONWARNING);
+    browserMessageOpen = false;
 }
 
 }  // namespace help

@@ -44,6 +44,15 @@ HRESULT TypeInfoFromOleacc(ITypeInfo** info) {
     return owned->GetTypeInfoOfGuid(__uuidof(IAccessible), info);
 }
 
+// Answers given that no client has called yet. A client that asks with
+// WM_GETOBJECT and never collects the answer (ObjectFromLresult) leaves it
+// held for good, with the global atom that names it: the desktop's atom
+// table, which every program on it shares, would fill. A Static answers
+// with 0 and costs nothing; past this many waiting answers the controls do
+// the same, and the client makes the system's own object for the control.
+constexpr int kMostUncalledAnswers = 16;
+int uncalledAnswers = 0;
+
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
 HRESULT CopyOut(const std::wstring& text, BSTR* out) {
@@ -97,7 +106,9 @@ class AccessibleControl final : public IAccessible, public IOleWindow {
 public:
     AccessibleControl(HWND control, const std::optional<draw::DrawResult>& shown,
                       win32::UniqueCom<IAccessible> standard)
-        : control_(control), shown_(shown), standard_(std::move(standard)) {}
+        : control_(control), shown_(shown), standard_(std::move(standard)) {
+        ++uncalledAnswers;
+    }
     AccessibleControl(const AccessibleControl&) = delete;
     AccessibleControl& operator=(const AccessibleControl&) = delete;
 
@@ -127,6 +138,7 @@ public:
     // this object's own methods through the standard object's type
     // information, invoked on this object.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        Called();
         if (!count) return E_POINTER;
         *count = 1;
         return S_OK;
@@ -136,7 +148,7 @@ public:
         *info = nullptr;
         if (index != 0) return DISP_E_BADINDEX;
         // The standard object describes itself where it can; Wine's does not.
-        if (SUCCEEDED(standard_->GetTypeInfo(0, locale, info)) && *info) return S_OK;
+        if (SUCCEEDED(Standard()->GetTypeInfo(0, locale, info)) && *info) return S_OK;
         return TypeInfoFromOleacc(info);
     }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
@@ -160,20 +172,21 @@ public:
 
     // IAccessible: the two changed properties.
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+        Called();
         return Guarded([&] {
             std::wstring fieldName;
             if (IsSelf(child) && FieldName(control_, shown_, fieldName)) return CopyOut(fieldName, name);
             if (IsSelf(child) && IsDrawButton(control_) && shown_) return DrawButtonName(child, name);
-            return standard_->get_accName(child, name);
+            return Standard()->get_accName(child, name);
         });
     }
     HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override {
         // The button lies below the client area; focus rectangles and
         // magnifiers follow it to the balls instead, where its draws show.
-        if (!IsSelf(child) || !IsDrawButton(control_)) return standard_->accLocation(left, top, width, height, child);
+        if (!IsSelf(child) || !IsDrawButton(control_)) return Standard()->accLocation(left, top, width, height, child);
         if (!left || !top || !width || !height) return E_POINTER;
         const RECT row = BallsOnScreen(GetParent(control_));
-        if (IsRectEmpty(&row)) return standard_->accLocation(left, top, width, height, child);
+        if (IsRectEmpty(&row)) return Standard()->accLocation(left, top, width, height, child);
         *left = row.left;
         *top = row.top;
         *width = row.right - row.left;
@@ -182,60 +195,61 @@ public:
     }
 
     // IAccessible: the rest as the system answers it.
-    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override { return standard_->get_accParent(parent); }
-    HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override { return standard_->get_accChildCount(count); }
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override { return Standard()->get_accParent(parent); }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override { return Standard()->get_accChildCount(count); }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
-        return standard_->get_accChild(child, object);
+        return Standard()->get_accChild(child, object);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-        return standard_->get_accValue(child, value);
+        return Standard()->get_accValue(child, value);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-        return standard_->get_accRole(child, role);
+        return Standard()->get_accRole(child, role);
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        return standard_->get_accState(child, state);
+        return Standard()->get_accState(child, state);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
-        return standard_->get_accDescription(child, description);
+        return Standard()->get_accDescription(child, description);
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
-        return standard_->get_accHelp(child, help);
+        return Standard()->get_accHelp(child, help);
     }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override {
-        return standard_->get_accHelpTopic(file, child, topic);
+        return Standard()->get_accHelpTopic(file, child, topic);
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
-        return standard_->get_accKeyboardShortcut(child, shortcut);
+        return Standard()->get_accKeyboardShortcut(child, shortcut);
     }
-    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override { return standard_->get_accFocus(focus); }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override { return Standard()->get_accFocus(focus); }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
-        return standard_->get_accSelection(selection);
+        return Standard()->get_accSelection(selection);
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
-        return standard_->get_accDefaultAction(child, action);
+        return Standard()->get_accDefaultAction(child, action);
     }
     HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override {
-        return standard_->accSelect(flags, child);
+        return Standard()->accSelect(flags, child);
     }
     HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
-        return standard_->accNavigate(direction, start, end);
+        return Standard()->accNavigate(direction, start, end);
     }
     HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) override {
-        return standard_->accHitTest(x, y, child);
+        return Standard()->accHitTest(x, y, child);
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
-        return standard_->accDoDefaultAction(child);
+        return Standard()->accDoDefaultAction(child);
     }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
-        return standard_->put_accName(child, name);
+        return Standard()->put_accName(child, name);
     }
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
-        return standard_->put_accValue(child, value);
+        return Standard()->put_accValue(child, value);
     }
 
     // IOleWindow
     HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+        Called();
         if (!window) return E_POINTER;
         *window = control_;
         return S_OK;
@@ -243,12 +257,22 @@ public:
     HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
 private:
-    ~AccessibleControl() = default;  // Release alone ends it
+    ~AccessibleControl() { Called(); }  // Release alone ends it
+
+    // The first call of a client (or the end) makes this answer a collected one.
+    void Called() {
+        if (uncalled_) --uncalledAnswers;
+        uncalled_ = false;
+    }
+    IAccessible* Standard() {
+        Called();
+        return standard_.get();
+    }
 
     // The caption as the system names it, then the draw it made: the name
     // whose change announces each draw, and what a reader says on focus.
     HRESULT DrawButtonName(VARIANT child, BSTR* name) {
-        HRESULT result = standard_->get_accName(child, name);
+        HRESULT result = Standard()->get_accName(child, name);
         if (FAILED(result) || !name) return result;
         const win32::UniqueBstr caption(*name);
         *name = nullptr;
@@ -259,6 +283,7 @@ private:
     const std::optional<draw::DrawResult>& shown_;  // the window's, which outlives its controls
     win32::UniqueCom<IAccessible> standard_;
     ULONG references_ = 1;
+    bool uncalled_ = true;
 };
 
 // A native accessible object for the control, or 0 to let the system give
@@ -267,6 +292,7 @@ LRESULT AccessibleObjectFor(HWND control, const AccessibleWindow& window, WPARAM
     // LresultFromObject marshals the object: the thread must be in COM.
     if (!window.apartment.Enter()) return 0;
     if (!CreateStdAccessibleObject || !LresultFromObject) return 0;
+    if (uncalledAnswers >= kMostUncalledAnswers) return 0;
     IAccessible* standard = nullptr;
     if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible),
                                          reinterpret_cast<void**>(&standard))))

@@ -125,6 +125,29 @@ bool FixedSize::RefusesSystemCommand(WPARAM command) {
     return IsMaximiseOrSize(command);
 }
 
+bool FixedSize::ControlRefusesSystemCommand(WPARAM command) {
+    // A control has no window menu; DefWindowProc would still size and move
+    // it, maximise it over the whole client area, or start a menu loop.
+    switch (command & 0xFFF0) {
+        case SC_SIZE:
+        case SC_MOVE:
+        case SC_MINIMIZE:
+        case SC_MAXIMIZE:
+        case SC_RESTORE:
+        case SC_KEYMENU:
+        case SC_MOUSEMENU:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void FixedSize::KeepControlInPlace(WINDOWPOS& position) const {
+    if (programSizing_) return;
+    position.flags |= SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
+    position.flags &= ~static_cast<UINT>(SWP_HIDEWINDOW);
+}
+
 void FixedSize::OnWindowPosChanging(HWND window, WINDOWPOS& position) const {
     // ShowWindow maximises without looking at WS_MAXIMIZEBOX: on a first show
     // that takes the starter's STARTUPINFO, or when another program asks. The

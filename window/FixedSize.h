@@ -71,6 +71,12 @@ public:
 
     // WM_SYSCOMMAND: true for Maximize and Size, which are refused.
     static bool RefusesSystemCommand(WPARAM command);
+    // WM_SYSCOMMAND to a control: true for every command that would size,
+    // move, maximise, minimise or restore it, or start a menu of its own.
+    static bool ControlRefusesSystemCommand(WPARAM command);
+    // A control's WM_WINDOWPOSCHANGING: its place, size, z-order (the tab
+    // order) and visibility stay, unless the program itself is placing it.
+    void KeepControlInPlace(WINDOWPOS& position) const;
     // Before DefWindowProc's own handling of WM_WINDOWPOSCHANGING.
     void OnWindowPosChanging(HWND window, WINDOWPOS& position) const;
     // After DefWindowProc's own handling of WM_GETMINMAXINFO.

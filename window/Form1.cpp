@@ -15,6 +15,7 @@
 #include "window/AccessibleControls.h"
 #include "window/CallbackBarrier.h"
 #include "window/CommonControls.h"
+#include "window/ControlGuard.h"
 #include "window/CopyKeys.h"
 #include "window/DrawAnnouncement.h"
 #include "window/FailureReport.h"
@@ -263,6 +264,7 @@ void Form1::ScaleResources() {
 HBITMAP Form1::ShownBackground() const { return scaledBackground_ ? scaledBackground_.get() : background_.get(); }
 
 void Form1::PlaceControls() {
+    const FixedSize::ProgramSizing placing(fixedSize_, hwnd_);
     const int dpi = static_cast<int>(dpi_);
     const auto place = [dpi](HWND control, const layout::Box& box) {
         const layout::PixelBox at = layout::PxAt(box, dpi);
@@ -303,6 +305,7 @@ void Form1::CreateControls() {
         SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         if (control != command1_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fieldFont_.get()), FALSE);
     }
+    for (HWND control : tabOrder) GuardControl(control, fixedSize_);
 }
 
 void Form1::Show(int showCommand) {
@@ -322,6 +325,7 @@ LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     if (message == WM_NCCREATE) {
         auto* self = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->hwnd_ = hwnd;
+        self->postedFilter_.Watch(hwnd);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     auto* self = reinterpret_cast<Form1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -391,6 +395,7 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_NCDESTROY:
             SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+            postedFilter_.Watch(nullptr);
             hwnd_ = nullptr;
             return 0;
         default:

@@ -24,9 +24,29 @@ bool IsForeignCreateOrDestroy(UINT message);
 // The message being handled came from another thread, of this process or any.
 bool SentByAnotherThread();
 
-// While one lives, every posted sent-only message that a loop of this thread
-// takes from the queue, the program's own, a menu's or a message box's, is
-// turned into WM_NULL before anyone dispatches it.
+// Where a posted message is going: to `form` itself, to one of its controls,
+// to a message box it owns (or a box's control), or elsewhere on the thread.
+enum class PostedTo { kForm, kFormControl, kOwnedBox, kOwnedBoxControl, kElsewhere };
+PostedTo WherePosted(HWND target, HWND form);
+
+// Whether a message taken from the queue may reach its window: only what is
+// posted in the program's ordinary life does. `dispatchChecksTimers` says
+// whether DispatchMessage calls only timer procedures that SetTimer
+// registered on this process (see DispatchChecksTimerProcedures).
+bool MayArrivePosted(const MSG& message, PostedTo where, bool dispatchChecksTimers);
+
+// Whether DispatchMessage here refuses a WM_TIMER whose procedure no SetTimer
+// of this process registered: asked once, by dispatching one.
+bool DispatchChecksTimerProcedures();
+
+// A control's class-private message (WM_USER up to WM_APP) sent by another
+// thread: Windows marshals no parameter of these, so a pointer in one is the
+// sender's and points into nothing here.
+bool IsForeignClassMessage(UINT message);
+
+// While one lives, every message that a loop of this thread takes from the
+// queue, the program's own, a menu's or a message box's, and that does not
+// pass MayArrivePosted, is turned into WM_NULL before anyone dispatches it.
 //
 // In the window procedure a posted message cannot be told from one sent by
 // the same thread (InSendMessageEx gives ISMEX_NOSEND for both), and Windows
@@ -37,6 +57,13 @@ bool SentByAnotherThread();
 class PostedMessageFilter {
 public:
     PostedMessageFilter();
+    PostedMessageFilter(const PostedMessageFilter&) = delete;
+    PostedMessageFilter& operator=(const PostedMessageFilter&) = delete;
+    ~PostedMessageFilter();
+
+    // The window whose own, its controls' and its boxes' messages are
+    // filtered from now on (null: none).
+    void Watch(HWND form);
 
 private:
     win32::UniqueHook hook_;

@@ -1,0 +1,363 @@
+// What another program can post or send to the window and its controls: each
+// message either does what it does for readers and test tools, or nothing.
+// The real window runs on this thread; a second thread plays the other
+// program, and a posted click after its messages is the marker that the
+// loop has handled them, in order.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+// After windows.h, which it builds on.
+#include <commctrl.h>
+#include <oleacc.h>
+#include <psapi.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "draw/RandomSource.h"
+#include "tests/support/LowAccesses.h"
+#include "tests/support/WaitFor.h"
+#include "tests/support/WindowText.h"
+#include "win32/ProgramName.h"
+#include "window/Form1.h"
+#include "window/Layout.h"
+#include "window/MessageLoop.h"
+#include "window/PostedMessages.h"
+
+namespace {
+
+using testing_support::WaitFor;
+using testing_support::WindowText;
+
+// Draws without end, each unlike the one before.
+class EndlessSource : public draw::RandomSource {
+public:
+    void SeedFromClock() override {}
+    float NextUnit() override {
+        next_ = std::fmod(next_ + 0.6180339887, 1.0);
+        return static_cast<float>(next_);
+    }
+
+private:
+    double next_ = 0.1;
+};
+
+std::wstring FieldsText(const window::Form1& form) {
+    std::wstring texts;
+    for (int k = 0; k < 6; ++k) texts += WindowText(form.Label1(k)) + L" ";
+    return texts + WindowText(form.Label2());
+}
+
+// A posted click, and its draw on the screen.
+bool DrawAfter(const window::Form1& form) {
+    const std::wstring before = FieldsText(form);
+    PostMessageW(form.Command1(), BM_CLICK, 0, 0);
+    return WaitFor([&] { return FieldsText(form) != before; });
+}
+
+// Runs the window on this thread while `script` drives it from a second one.
+void RunWith(window::Form1& form, const std::function<void()>& script) {
+    form.Load();
+    form.Show(SW_SHOW);
+    std::thread other([&] {
+        script();
+        PostMessageW(form.hwnd(), WM_CLOSE, 0, 0);
+    });
+    window::RunMessageLoop(form.hwnd());
+    other.join();
+    MSG left;
+    while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+// A timer procedure that no SetTimer registered, as another program would
+// name ExitProcess.
+std::atomic<int> forgedCalls{0};
+VOID CALLBACK ForgedTimerProc(HWND, UINT, UINT_PTR, DWORD) { ++forgedCalls; }
+const LPARAM kForgedProc = reinterpret_cast<LPARAM>(&ForgedTimerProc);
+constexpr UINT kSystemTimer = 0x0118;
+
+enum class Target { kForm, kCommand1, kLabel1First };
+enum class How { kPosted, kSent };
+
+struct Case {
+    const char* name;
+    How how;
+    Target target;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Each of these ends with the window as it was: every control where it
+// was, the process alive, no pointer followed, no forged timer called, and
+// the next click drawn.
+const Case kRefused[] = {
+    {"posted BCM_GETIDEALSIZE", How::kPosted, Target::kCommand1, BCM_GETIDEALSIZE, 0, 0x10},
+    {"posted BCM_SETIMAGELIST", How::kPosted, Target::kCommand1, BCM_SETIMAGELIST, 0, 0x10},
+    {"posted BCM_GETIMAGELIST", How::kPosted, Target::kCommand1, BCM_GETIMAGELIST, 0, 0x10},
+    {"posted BCM_SETTEXTMARGIN", How::kPosted, Target::kCommand1, BCM_SETTEXTMARGIN, 0, 0x10},
+    {"posted BCM_GETTEXTMARGIN", How::kPosted, Target::kCommand1, BCM_GETTEXTMARGIN, 0, 0x10},
+    {"posted BCM_SETSPLITINFO", How::kPosted, Target::kCommand1, BCM_SETSPLITINFO, 0, 0x10},
+    {"posted BCM_GETSPLITINFO", How::kPosted, Target::kCommand1, BCM_GETSPLITINFO, 0, 0x10},
+    {"sent BCM_GETIDEALSIZE", How::kSent, Target::kCommand1, BCM_GETIDEALSIZE, 0, 0x10},
+    {"sent BCM_GETTEXTMARGIN", How::kSent, Target::kCommand1, BCM_GETTEXTMARGIN, 0, 0x10},
+    {"sent BCM_SETSPLITINFO", How::kSent, Target::kCommand1, BCM_SETSPLITINFO, 0, 0x10},
+    {"posted WM_TIMER with a procedure, to the form", How::kPosted, Target::kForm, WM_TIMER, 0x77, kForgedProc},
+    {"posted WM_TIMER with a procedure, to Command1", How::kPosted, Target::kCommand1, WM_TIMER, 0x77, kForgedProc},
+    {"posted system timer with a procedure", How::kPosted, Target::kForm, kSystemTimer, 0x77, kForgedProc},
+    {"posted WM_GETOBJECT", How::kPosted, Target::kLabel1First, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT)},
+    {"posted WM_CLOSE to a field", How::kPosted, Target::kLabel1First, WM_CLOSE, 0, 0},
+    {"sent WM_CLOSE to a field", How::kSent, Target::kLabel1First, WM_CLOSE, 0, 0},
+    {"posted SC_MAXIMIZE to a field", How::kPosted, Target::kLabel1First, WM_SYSCOMMAND, SC_MAXIMIZE, 0},
+    {"sent SC_MAXIMIZE to a field", How::kSent, Target::kLabel1First, WM_SYSCOMMAND, SC_MAXIMIZE, 0},
+    {"sent SC_MINIMIZE to a field", How::kSent, Target::kLabel1First, WM_SYSCOMMAND, SC_MINIMIZE, 0},
+    {"sent SC_MAXIMIZE to Command1", How::kSent, Target::kCommand1, WM_SYSCOMMAND, SC_MAXIMIZE, 0},
+    {"sent SC_SIZE to a field", How::kSent, Target::kLabel1First, WM_SYSCOMMAND, SC_SIZE, 0},
+    {"sent SC_MOVE to a field", How::kSent, Target::kLabel1First, WM_SYSCOMMAND, SC_MOVE, 0},
+    {"sent SC_KEYMENU to a field", How::kSent, Target::kLabel1First, WM_SYSCOMMAND, SC_KEYMENU, 0},
+    {"sent SC_KEYMENU to Command1", How::kSent, Target::kCommand1, WM_SYSCOMMAND, SC_KEYMENU, ' '},
+    {"sent SC_RESTORE to a field", How::kSent, Target::kLabel1First, WM_SYSCOMMAND, SC_RESTORE, 0},
+};
+
+HWND TargetOf(const window::Form1& form, Target target) {
+    switch (target) {
+        case Target::kForm:
+            return form.hwnd();
+        case Target::kCommand1:
+            return form.Command1();
+        default:
+            return form.Label1(0);
+    }
+}
+
+std::vector<RECT> ControlRects(const window::Form1& form) {
+    std::vector<RECT> rects;
+    const auto add = [&](HWND control) {
+        RECT r{};
+        GetWindowRect(control, &r);
+        if (!IsWindowVisible(control)) r = {};
+        rects.push_back(r);
+    };
+    add(form.Command1());
+    for (int k = 0; k < 6; ++k) add(form.Label1(k));
+    add(form.Label2());
+    return rects;
+}
+
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (!EqualRect(&a[k], &b[k])) return false;
+    return true;
+}
+
+class PostedMessages : public ::testing::Test {
+protected:
+    void SetUp() override { forgedCalls = 0; }
+
+    testing_support::LowAccessCounter lowAccesses;
+};
+
+TEST_F(PostedMessages, WhatOnlyAnotherProgramWouldAskChangesNothing) {
+    EndlessSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    struct Seen {
+        bool drawn = false, answered = true, inPlace = true, controlsLeft = true;
+    };
+    std::vector<Seen> seen(std::size(kRefused));
+    RunWith(form, [&] {
+        DrawAfter(form);
+        const std::vector<RECT> placed = ControlRects(form);
+        for (size_t k = 0; k < std::size(kRefused); ++k) {
+            const Case& c = kRefused[k];
+            const HWND target = TargetOf(form, c.target);
+            if (c.how == How::kPosted)
+                PostMessageW(target, c.message, c.wParam, c.lParam);
+            else
+                seen[k].answered =
+                    SendMessageTimeoutW(target, c.message, c.wParam, c.lParam, SMTO_NORMAL, 3000, nullptr) != 0;
+            seen[k].drawn = DrawAfter(form);
+            seen[k].controlsLeft = IsWindow(form.Label1(0)) && IsWindow(form.Command1());
+            seen[k].inPlace = SameRects(ControlRects(form), placed);
+            if (!seen[k].controlsLeft || !seen[k].drawn) break;
+            if (!seen[k].inPlace) {  // put back for the next case
+                for (HWND control : {form.Label1(0), form.Command1()}) {
+                    ShowWindowAsync(control, SW_RESTORE);
+                    ShowWindowAsync(control, SW_SHOW);
+                }
+                SendMessageW(form.hwnd(), WM_DPICHANGED, 0, 0);
+            }
+        }
+    });
+    for (size_t k = 0; k < std::size(kRefused); ++k) {
+        EXPECT_TRUE(seen[k].answered) << kRefused[k].name << ": no answer";
+        EXPECT_TRUE(seen[k].drawn) << kRefused[k].name << ": no draw after it";
+        EXPECT_TRUE(seen[k].controlsLeft) << kRefused[k].name << ": a control is gone";
+        EXPECT_TRUE(seen[k].inPlace) << kRefused[k].name << ": a control moved, changed size or hid";
+    }
+    EXPECT_EQ(lowAccesses.seen(), 0) << "a pointer into nothing was followed";
+    EXPECT_EQ(forgedCalls.load(), 0) << "a forged timer procedure was called";
+    form.RethrowFailure();
+}
+
+// What readers and test tools ask works on: the button's state and click
+// from another thread, and the menu's own posted command.
+TEST_F(PostedMessages, WhatReadersAndTestToolsSendStillWorks) {
+    EndlessSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    LRESULT state = -1;
+    bool sentClickDrew = false, menuCommandRan = false;
+    SetEnvironmentVariableW(L"programfiles", L"C:\\nowhere at all");
+    RunWith(form, [&] {
+        DrawAfter(form);
+        SendMessageTimeoutW(form.Command1(), BM_GETSTATE, 0, 0, SMTO_NORMAL, 3000,
+                            reinterpret_cast<PDWORD_PTR>(&state));
+        const std::wstring before = FieldsText(form);
+        SendMessageTimeoutW(form.Command1(), BM_CLICK, 0, 0, SMTO_NORMAL, 3000, nullptr);
+        sentClickDrew = FieldsText(form) != before;
+        // The menu's help item, as TrackPopupMenu posts it: the browser
+        // message then shows (there is no browser here).
+        PostMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(window::layout::kHelpItemId, 0), 0);
+        HWND box = nullptr;
+        menuCommandRan = WaitFor([&] { return (box = FindWindowW(L"#32770", win32::kProgramName)) != nullptr; });
+        if (box) SendMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(state & ~BST_FOCUS, 0) << "BM_GETSTATE: " << state;
+    EXPECT_TRUE(sentClickDrew);
+    EXPECT_TRUE(menuCommandRan);
+    form.RethrowFailure();
+}
+
+// The visible windows of class #32770 on a thread: its open boxes.
+BOOL CALLBACK CountBox(HWND window, LPARAM count) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (IsWindowVisible(window) && std::wstring(name) == L"#32770") ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+int OpenBoxes(DWORD thread = GetCurrentThreadId()) {
+    int boxes = 0;
+    EnumThreadWindows(thread, &CountBox, reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+// Help commands posted while the browser message is open (its loop
+// dispatches them) open no second box inside the first.
+TEST_F(PostedMessages, HelpOpensOneBoxAtATime) {
+    EndlessSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    SetEnvironmentVariableW(L"programfiles", L"C:\\nowhere at all");
+    std::atomic<int> mostBoxes{0};
+    bool drawn = false;
+    const DWORD windowThread = GetCurrentThreadId();
+    RunWith(form, [&] {
+        const auto boxes = [&] { return OpenBoxes(windowThread); };
+        const WPARAM help = MAKEWPARAM(window::layout::kHelpItemId, 0);
+        PostMessageW(form.hwnd(), WM_COMMAND, help, 0);
+        WaitFor([&] { return boxes() == 1; });
+        for (int k = 0; k < 5; ++k) PostMessageW(form.hwnd(), WM_COMMAND, help, 0);
+        drawn = DrawAfter(form);  // the box's loop has handled the five
+        mostBoxes = boxes();
+        for (int k = 0; k < 10 && boxes() > 0; ++k) {
+            if (HWND box = FindWindowW(L"#32770", win32::kProgramName)) SendMessageW(box, WM_COMMAND, IDOK, 0);
+            WaitFor([&] { return FindWindowW(L"#32770", win32::kProgramName) == nullptr; }, std::chrono::seconds(1));
+        }
+    });
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(mostBoxes.load(), 1);
+    EXPECT_EQ(OpenBoxes(), 0);
+    form.RethrowFailure();
+}
+
+// Global atoms in use: the ones LresultFromObject names its answers by.
+int GlobalAtoms() {
+    int atoms = 0;
+    wchar_t name[256];
+    for (UINT atom = 0xC000; atom <= 0xFFFF; ++atom)
+        if (GlobalGetAtomNameW(static_cast<ATOM>(atom), name, 256)) ++atoms;
+    return atoms;
+}
+
+struct Cost {
+    int atoms = 0;
+    DWORD handles = 0;
+    long long bytes = 0;
+};
+
+Cost Now() {
+    Cost now;
+    now.atoms = GlobalAtoms();
+    GetProcessHandleCount(GetCurrentProcess(), &now.handles);
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof memory;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+    now.bytes = static_cast<long long>(memory.PagefileUsage);
+    return now;
+}
+
+Cost Spent(const Cost& before, const Cost& after) {
+    return {after.atoms - before.atoms, after.handles - before.handles, after.bytes - before.bytes};
+}
+
+// A client that asks WM_GETOBJECT and never collects the answer: a field
+// costs no more than a plain Static, whose answer is the system's, over a
+// run of requests (memory within what the allocator's growth makes noise).
+TEST_F(PostedMessages, UncollectedAccessibleObjectsCostNoMoreThanAStatics) {
+    constexpr int kRequests = 2000;
+    EndlessSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    HWND plain = nullptr;
+    Cost staticCost, fieldCost;
+    form.Load();
+    plain = CreateWindowExW(0, L"STATIC", L"01", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, form.hwnd(), nullptr, nullptr,
+                            nullptr);
+    const auto ask = [&](HWND control) {
+        for (int k = 0; k < kRequests; ++k)
+            SendMessageTimeoutW(control, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_NORMAL, 3000,
+                                nullptr);
+    };
+    form.Show(SW_SHOW);
+    std::thread other([&] {
+        // One answer first, so that oleacc and COM are loaded before counting.
+        SendMessageTimeoutW(form.Label1(1), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_NORMAL, 3000,
+                            nullptr);
+        const Cost start = Now();
+        ask(plain);
+        const Cost between = Now();
+        ask(form.Label1(0));
+        staticCost = Spent(start, between);
+        fieldCost = Spent(between, Now());
+        PostMessageW(form.hwnd(), WM_CLOSE, 0, 0);
+    });
+    window::RunMessageLoop(form.hwnd());
+    other.join();
+    std::printf(
+        "%d uncollected requests: Static %d atoms, %lu handles, %lld bytes; field %d atoms, %lu handles, "
+        "%lld bytes\n",
+        kRequests, staticCost.atoms, staticCost.handles, staticCost.bytes, fieldCost.atoms, fieldCost.handles,
+        fieldCost.bytes);
+    EXPECT_LE(fieldCost.atoms, staticCost.atoms + kRequests / 100);
+    EXPECT_LE(fieldCost.handles, staticCost.handles + kRequests / 100);
+    EXPECT_LE(fieldCost.bytes, staticCost.bytes + 64 * 1024);
+    form.RethrowFailure();
+}
+
+// The rule itself where this Windows cannot show it: a timer procedure is
+// let through only where DispatchMessage checks it.
+TEST(PostedMessageRule, TimerProceduresPassOnlyWhereDispatchChecksThem) {
+    const MSG forged{nullptr, WM_TIMER, 0x77, kForgedProc, 0, {}};
+    const MSG plainTimer{nullptr, WM_TIMER, 0x4301, 0, 0, {}};
+    for (const auto where : {window::PostedTo::kForm, window::PostedTo::kFormControl, window::PostedTo::kElsewhere}) {
+        EXPECT_FALSE(window::MayArrivePosted(forged, where, false));
+        EXPECT_TRUE(window::MayArrivePosted(forged, where, true));
+        EXPECT_TRUE(window::MayArrivePosted(plainTimer, where, false));
+    }
+}
+
+}  // namespace

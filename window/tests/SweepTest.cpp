@@ -1,0 +1,193 @@
+// Every message kind from 0 to 0xFFFF, posted and sent with pointers into
+// nothing, to the form and to each control, as another program could: the
+// window lives on, and shows the same draw where it showed it.
+//
+// The window runs on this thread; a second thread is the other program. A
+// posted message carries 0x10 in both parameters. A sent one does too, unless
+// Windows copies its parameters for a sender in another process (it refuses
+// such a message as ERROR_MESSAGE_SYNC_ONLY without waiting): then the
+// parameters point at a zeroed buffer, as the copy would.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "draw/RandomSource.h"
+#include "tests/support/LowAccesses.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/WaitFor.h"
+#include "tests/support/WindowText.h"
+#include "window/Form1.h"
+#include "window/MessageLoop.h"
+
+namespace {
+
+using testing_support::WaitFor;
+using testing_support::WindowText;
+
+// Draws without end, each unlike the one before; counts them.
+class CountingSource : public draw::RandomSource {
+public:
+    void SeedFromClock() override {}
+    float NextUnit() override {
+        ++taken;
+        next_ = std::fmod(next_ + 0.6180339887, 1.0);
+        return static_cast<float>(next_);
+    }
+    std::atomic<long> taken{0};
+
+private:
+    double next_ = 0.3;
+};
+
+// What ends a program by design: closing it, quitting its loop, the end of
+// the session, the window's destruction posted; and what draws or opens
+// the pop-up menu by design.
+bool LeftOut(UINT message, bool posted) {
+    return message == WM_CLOSE || message == WM_QUIT || message == WM_ENDSESSION || (posted && message == WM_DESTROY) ||
+           message == BM_CLICK || message == WM_RBUTTONDOWN;
+}
+
+// A window of the test's own on the window's thread: a posted marker that
+// reaches it says the loop has taken everything posted before it.
+// Sent to it, the other ends the loop, as no posted message might.
+constexpr UINT kMarker = WM_APP + 1;
+constexpr UINT kEndLoop = WM_APP + 2;
+std::atomic<long> markers{0};
+LRESULT CALLBACK MarkerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kMarker) ++markers;
+    if (message == kEndLoop) PostQuitMessage(0);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+struct Shown {
+    std::vector<std::wstring> texts;
+    std::vector<RECT> rects;
+    std::vector<std::uint32_t> pixels;
+};
+
+Shown WhatIsShown(const window::Form1& form) {
+    Shown shown;
+    std::vector<HWND> controls{form.Command1(), form.Label2()};
+    for (int k = 0; k < 6; ++k) controls.push_back(form.Label1(k));
+    for (HWND control : controls) {
+        shown.texts.push_back(IsWindow(control) ? WindowText(control) : L"(gone)");
+        RECT r{};
+        if (IsWindowVisible(control)) GetWindowRect(control, &r);
+        shown.rects.push_back(r);
+    }
+    RECT client{};
+    GetClientRect(form.hwnd(), &client);
+    MapWindowPoints(form.hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    RedrawWindow(form.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    shown.pixels = testing_support::CaptureSettledScreen(client);
+    return shown;
+}
+
+TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
+    const testing_support::LowAccessCounter lowAccesses;
+    WNDCLASSW markerClass{};
+    markerClass.lpfnWndProc = &MarkerProc;
+    markerClass.hInstance = GetModuleHandleW(nullptr);
+    markerClass.lpszClassName = L"SweepMarker";
+    RegisterClassW(&markerClass);
+    const HWND marker = CreateWindowExW(0, L"SweepMarker", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    CountingSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    form.Load();
+    form.Show(SW_SHOW);
+    SendMessageW(form.Command1(), BM_CLICK, 0, 0);
+    const Shown before = WhatIsShown(form);
+    const long drawsBefore = source.taken.load();
+    std::vector<HWND> targets{form.hwnd(), form.Command1(), form.Label2()};
+    for (int k = 0; k < 6; ++k) targets.push_back(form.Label1(k));
+
+    bool answeredAtEnd = false;
+    UINT stuckAt = 0;
+    HWND stuckTarget = nullptr;
+    long refusedPosts = 0, syncOnly = 0, unanswered = 0;
+    const auto started = std::chrono::steady_clock::now();
+    std::thread other([&] {
+        std::vector<std::uint8_t> zeros(64 * 1024);
+        const auto zeroed = [&] {
+            std::fill(zeros.begin(), zeros.end(), 0);
+            return reinterpret_cast<LPARAM>(zeros.data());
+        };
+        const auto settle = [&] {
+            const long wanted = markers.load() + 1;
+            PostMessageW(marker, kMarker, 0, 0);
+            return WaitFor([&] { return markers.load() >= wanted; }, std::chrono::seconds(30));
+        };
+        for (HWND target : targets) {
+            if (stuckAt) break;
+            for (UINT message = 0; message <= 0xFFFF; ++message) {
+                if (!LeftOut(message, true) && !PostMessageW(target, message, 0x10, 0x10)) ++refusedPosts;
+                if (!LeftOut(message, false) && !SendNotifyMessageW(target, message, 0x10, 0x10)) {
+                    if (GetLastError() == ERROR_MESSAGE_SYNC_ONLY) {
+                        ++syncOnly;
+                        const LPARAM buffer = zeroed();
+                        if (!SendMessageTimeoutW(target, message, static_cast<WPARAM>(buffer), buffer, SMTO_NORMAL, 200,
+                                                 nullptr))
+                            ++unanswered;
+                    }
+                }
+                if ((message & 0x7FF) == 0x7FF) {
+                    if (!settle()) {
+                        stuckAt = message;
+                        stuckTarget = target;
+                        break;
+                    }
+                    SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
+                }
+            }
+        }
+        settle();
+        // A menu opened on the way is closed as a user would.
+        SendMessageTimeoutW(form.hwnd(), WM_CANCELMODE, 0, 0, SMTO_NORMAL, 5000, nullptr);
+        if (!settle() && !stuckAt) stuckAt = 0xFFFF;
+        answeredAtEnd = SendMessageTimeoutW(form.hwnd(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr) != 0;
+        if (stuckAt) {
+            // No posted message, WM_QUIT included, ends the loop now: the
+            // test ends here, failed, rather than at its time limit.
+            std::fprintf(stderr,
+                         "FAILED: the loop took no posted message again, by message 0x%04x to window %p "
+                         "(answering sent ones: %d)\n",
+                         stuckAt, static_cast<void*>(stuckTarget), answeredAtEnd);
+            std::fflush(stderr);
+            ExitProcess(1);
+        }
+        SendMessageTimeoutW(marker, kEndLoop, 0, 0, SMTO_NORMAL, 5000, nullptr);
+    });
+    window::RunMessageLoop(nullptr);
+    other.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf(
+        "swept %zu windows in %.1f s: %ld posts refused by the system, %ld sent synchronously, %ld of "
+        "them unanswered in time\n",
+        targets.size(), seconds, refusedPosts, syncOnly, unanswered);
+
+    EXPECT_EQ(stuckAt, 0u) << "the loop took no posted message again, by message 0x" << std::hex << stuckAt
+                           << " to window " << stuckTarget;
+    ASSERT_TRUE(IsWindow(form.hwnd())) << "the window is gone";
+    EXPECT_TRUE(answeredAtEnd) << "the window no longer answers";
+    const Shown after = WhatIsShown(form);
+    EXPECT_EQ(after.texts, before.texts) << "the fields' texts changed";
+    for (size_t k = 0; k < before.rects.size(); ++k)
+        EXPECT_TRUE(EqualRect(&after.rects[k], &before.rects[k])) << "control " << k << " moved, changed size or hid";
+    EXPECT_EQ(source.taken.load(), drawsBefore) << "the sweep made a draw";
+    EXPECT_TRUE(after.pixels == before.pixels) << "the client area shows something else";
+    EXPECT_EQ(lowAccesses.seen(), 0) << "a pointer into nothing was followed";
+    DestroyWindow(marker);
+    form.RethrowFailure();
+}
+
+}  // namespace
