@@ -21,13 +21,15 @@
 
 namespace {
 
+using draw::floating_point::X87ControlWord;
 using draw_testing::CurrentX87Precision;
 using draw_testing::kX87Precisions;
 using draw_testing::ScopedX87Precision;
 using testing_support::ScriptedSource;
 
 constexpr float kLargestBelowOne = 1.0f - 0x1p-24f;
-constexpr std::uint32_t kSignallingNan = 0x7FA00000u;
+constexpr std::uint32_t kSignallingNan = 0x7FA00000u, kQuietNan = 0x7FC00000u, kInfinity = 0x7F800000u,
+                        kTwoToThe27 = 0x4D000000u;  // times 16 is 2^31
 
 // The edges of both ranges, at the thread's own precision and, where doubles
 // are computed on x87, at each precision other code may have set.
@@ -57,18 +59,23 @@ TEST(DrawNumber, EdgeValuesForRedAndBlueAtEveryX87Precision) {
     for (const int precision : precisions) {
         std::optional<ScopedX87Precision> scoped;
         if (precision) scoped.emplace(precision);
-        const int expectedPrecision = precision ? precision : CurrentX87Precision();
+        if (precision) ASSERT_EQ(CurrentX87Precision(), precision);
+        const std::uint16_t caller = X87ControlWord();
         const std::string at = precision ? std::to_string(precision) + " bits" : "the thread's own precision";
         for (const Case& c : cases) {
             ScriptedSource source{c.u};
             EXPECT_EQ(draw::DrawNumber(source, c.m), c.expected) << at << ", u=" << c.u << " m=" << c.m;
-            EXPECT_EQ(CurrentX87Precision(), expectedPrecision) << "the caller's precision was not put back";
+            EXPECT_EQ(X87ControlWord(), caller) << at << ": the caller's x87 control word was not put back";
         }
-        ScriptedSource nan;
-        nan.AppendBits(kSignallingNan);
-        EXPECT_THROW(draw::DrawNumber(nan, 16), draw::DrawFailure) << at;
-        EXPECT_EQ(CurrentX87Precision(), expectedPrecision);
-        std::feclearexcept(FE_ALL_EXCEPT);
+        // Values outside 0 <= u < 1 fail the draw rather than give a number:
+        // signalling and quiet NaN, infinity, and u * m + 1 beyond an int.
+        for (const std::uint32_t bits : {kSignallingNan, kQuietNan, kInfinity, kTwoToThe27}) {
+            ScriptedSource outside;
+            outside.AppendBits(bits);
+            EXPECT_THROW(draw::DrawNumber(outside, 16), draw::DrawFailure) << at << ", bits 0x" << std::hex << bits;
+            EXPECT_EQ(X87ControlWord(), caller) << at << " after a failed draw";
+            std::feclearexcept(FE_ALL_EXCEPT);
+        }
     }
 }
 
@@ -81,9 +88,12 @@ TEST(DrawRound, SameDrawInEveryRoundingMode) {
         {FE_TONEAREST, "to nearest"}, {FE_DOWNWARD, "downward"}, {FE_UPWARD, "upward"}, {FE_TOWARDZERO, "toward zero"}};
     for (const Mode& m : modes) {
         ASSERT_EQ(std::fesetround(m.mode), 0) << m.name;
+        const std::uint16_t caller = X87ControlWord();
         ScriptedSource source{0.5f, 0.0f, 0.5f, kLargestBelowOne, 0.25f, 0.75f, 0.125f, 1.0f - 0x1p-24f};
         const draw::DrawResult result = draw::DrawRound(source);
+        const std::uint16_t after = X87ControlWord();
         std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(after, caller) << m.name << ": the caller's x87 control word was not put back";
         EXPECT_EQ(result.reds, (std::array<float, 6>{17, 1, 33, 9, 25, 5})) << m.name;
         EXPECT_EQ(result.redTexts, (std::array<std::wstring, 6>{L"17", L"01", L"33", L"09", L"25", L"05"})) << m.name;
         EXPECT_EQ(result.blue, 16) << m.name;
