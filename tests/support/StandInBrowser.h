@@ -36,25 +36,29 @@ inline bool InAThrowawayWinePrefix() {
     return UnderWine() && GetFileAttributesW(L"C:\\vantorix-throwaway-prefix") != INVALID_FILE_ATTRIBUTES;
 }
 
-// The stand-in at `browser`, a path ending in IEXPLORE.EXE, for the object's
-// life, removed again (with a folder made for it) even when the case fails. It
-// goes where no file of that name is; in a throwaway Wine prefix also in place
-// of the prefix's own, which is moved aside and put back. On a real Windows a
-// test never replaces or removes a browser: the object then places nothing.
+// The stand-in at `browser`, a path ending in IEXPLORE.EXE in one of the
+// system's own folders (%ProgramFiles%, %ProgramFiles(x86)%, %ProgramW6432%,
+// a drive root), for the object's life, removed again (with a folder made for
+// it) even when the case fails. Only in a throwaway Wine prefix, which goes
+// with all in it after the run: there a browser of the prefix's own is moved
+// aside and put back. Anywhere else the object places nothing, since a run
+// killed before the removal would leave a fake system browser behind.
 class StandInBrowserAt {
 public:
     explicit StandInBrowserAt(std::wstring browser)
         : browser_(std::move(browser)),
           folder_(browser_.substr(0, browser_.rfind(L'\\'))),
           aside_(browser_ + L".aside") {
-        madeFolder_ = CreateDirectoryW(folder_.c_str(), nullptr) != 0;
-        if (GetFileAttributesW(browser_.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            if (!InAThrowawayWinePrefix()) {
-                refused_ = win32::ToUtf8(browser_) + " is this machine's own browser, which a test never replaces";
-                return;
-            }
-            movedAside_ = MoveFileExW(browser_.c_str(), aside_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+        if (!InAThrowawayWinePrefix()) {
+            refused_ =
+                "this is not a throwaway Wine prefix (Wine, with C:\\vantorix-throwaway-prefix): on this machine a "
+                "test puts nothing into the system's own folders, such as " +
+                win32::ToUtf8(browser_);
+            return;
         }
+        madeFolder_ = CreateDirectoryW(folder_.c_str(), nullptr) != 0;
+        if (GetFileAttributesW(browser_.c_str()) != INVALID_FILE_ATTRIBUTES)
+            movedAside_ = MoveFileExW(browser_.c_str(), aside_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
         placed_ = CopyFileW(TestFile(L"stand_in_browser.exe").c_str(), browser_.c_str(), TRUE) != 0;
     }
     StandInBrowserAt(const StandInBrowserAt&) = delete;
@@ -65,7 +69,7 @@ public:
             << "the prefix's own browser was not put back";
         EXPECT_TRUE(!madeFolder_ || RemoveDirectoryW(folder_.c_str())) << "the folder made for the stand-in was left";
     }
-    // Why no stand-in was put there, where a browser of the machine's own is; else empty.
+    // Why no stand-in was put there, outside a throwaway Wine prefix; else empty.
     const std::string& refused() const { return refused_; }
     bool placed() const { return placed_; }
 

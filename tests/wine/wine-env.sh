@@ -95,8 +95,9 @@ vantorix_wine_sandbox() {
   [ "${VANTORIX_USE_DISPLAY:-}" = 1 ] || vantorix_start_xvfb "$VANTORIX_SANDBOX"
 }
 
-# Marks a prefix copied for one run: a test may replace the prefix's own
-# browser there, never on a real Windows (tests/support/StandInBrowser.h).
+# Marks a prefix copied for one run: only there may a test put a stand-in
+# browser into the system's own folders (Program Files, the drive root) or
+# replace the prefix's own (tests/support/StandInBrowser.h).
 vantorix_mark_throwaway() {
   echo "a copy of a ready prefix for one run, removed after it" >"$1/drive_c/vantorix-throwaway-prefix"
 }
