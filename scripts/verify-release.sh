@@ -406,9 +406,9 @@ verify_zip() {
   if [ -f "$exe" ] && osslsigncode extract-signature -in "$exe" -out "$work/signature" >/dev/null 2>&1; then
     # Offline nothing is fetched: osslsigncode would fetch each CRL distribution point, and
     # fail without a network or wait on a server that never answers.
-    local timed_out=
+    local timed_out='' verified=0
     if [ -n "$online" ]; then
-      local started=$SECONDS verified=0 url
+      local started=$SECONDS url
       # Line-buffered, so that what it printed before its time ran out is in the log.
       timeout -k 5 "$limit" stdbuf -oL -eL osslsigncode verify -in "$exe" -CAfile "$ca" -TSA-CAfile "$tsa_ca" \
         >"$work/verify.log" 2>&1 || verified=$?
@@ -421,13 +421,20 @@ verify_zip() {
         revocation="revocation checked (online, in $((SECONDS - started)) s)"
       fi
     else
-      osslsigncode verify -in "$exe" -CAfile "$ca" -TSA-CAfile "$tsa_ca" -ignore-crl >"$work/verify.log" 2>&1 || true
+      osslsigncode verify -in "$exe" -CAfile "$ca" -TSA-CAfile "$tsa_ca" -ignore-crl >"$work/verify.log" 2>&1 ||
+        verified=$?
       revocation="revocation not checked (offline)"
     fi
     cat "$ca" "$tsa_ca" >"$work/roots.pem"
+    local closed=0
+    signature_closed "$work/signature" "$work/roots.pem" >"$work/closed.log" || closed=$?
     while IFS= read -r line; do
       differences+=("the signature of Vantorix.exe carries what it does not sign: $line")
-    done < <(signature_closed "$work/signature" "$work/roots.pem" || true)
+    done <"$work/closed.log"
+    # It exits 1 after printing what it found; anything else (a traceback) checked nothing.
+    if [ "$closed" -ne 0 ] && { [ "$closed" -ne 1 ] || [ ! -s "$work/closed.log" ]; }; then
+      differences+=("the signature of Vantorix.exe could not be checked for what it does not sign (its check exited with $closed)")
+    fi
     signer=$(sed -n '/^Signer.s certificate:/,/Subject:/s/^[[:space:]]*Subject: //p' "$work/verify.log" | head -1)
     stamp=$(sed -n 's/^[[:space:]]*Timestamp time: //p' "$work/verify.log" | head -1)
     if [ -n "$timed_out" ]; then
@@ -436,6 +443,8 @@ verify_zip() {
       differences+=("the signature of Vantorix.exe does not verify: $(grep -i 'error\|failed' "$work/verify.log" | head -1)")
     elif ! grep -q '^Timestamp Server Signature verification: ok' "$work/verify.log"; then
       differences+=("the signature of Vantorix.exe carries no time-stamp that verifies")
+    elif [ "$verified" -ne 0 ]; then
+      differences+=("the signature of Vantorix.exe does not verify: osslsigncode verify exited with $verified")
     fi
     if [ -n "$signer" ]; then
       echo "verify-release: $(basename "$zip"): Vantorix.exe is signed by $signer, time-stamped ${stamp:-never}"
