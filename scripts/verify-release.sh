@@ -56,14 +56,15 @@ unset "${!VANTORIX_SIGNING_@}" "${!VANTORIX_TIMESTAMP_@}"
 listing() { (cd "$1" && find . -mindepth 1 \( -type d -printf '%P/\n' \) -o -printf '%P\n' | LC_ALL=C sort); }
 
 # Unpacks ZIP $1 into folder $2, only where every reader sees the same files in it: each byte
-# of the ZIP belongs to one entry, its central directory or its end record, and no two names
-# are one file on Windows (where case, and dots and spaces at a name's end, do not count).
+# of the ZIP belongs to one entry, its central directory or its end record; each entry's local
+# header agrees with its central one and its data unpacks to exactly their size and CRC; and no
+# two names are one file on Windows (where case, and dots and spaces at a name's end, do not count).
 # unzip asks on a terminal which copy of a name to keep; Python's zipfile and libarchive
 # take the last. Prints each reason it refuses and returns 1, or 3 for no ZIP at all. Then
 # CMake's tar (libarchive), which never asks, unpacks it.
 unpack() {
   python3 - "$1" <<'PY' || return
-import stat, struct, sys, unicodedata, zipfile
+import stat, struct, sys, unicodedata, zipfile, zlib
 
 path = sys.argv[1]
 try:
@@ -109,7 +110,8 @@ for entry in archive.infolist():
     # Its local header: the same name, then its data and the data descriptor if it has one.
     start = entry.header_offset
     try:
-        signature, flags, name_length, extra_length = struct.unpack_from("<I2xH18xHH", data, start)
+        signature, flags, method, crc, compressed, size, name_length, extra_length = struct.unpack_from(
+            "<I2xHH4xIIIHH", data, start)
     except struct.error:
         signature = None
     header_name = data[start + 30:start + 30 + name_length] if signature else b""
@@ -119,9 +121,43 @@ for entry in archive.infolist():
         continue
     if not extras_known(data[start + 30 + name_length:start + 30 + name_length + extra_length]):
         problems.append(f"{name}: an unknown extra field in its local header")
-    end = start + 30 + name_length + extra_length + entry.compress_size
+    # A reader that streams trusts the local header, one that seeks the central entry: both
+    # must describe the same data, which must end where they say.
+    central = (entry.flag_bits, entry.compress_type, entry.CRC, entry.compress_size, entry.file_size)
+    # With a data descriptor (flag 3) they may be 0 in the local header, as libarchive leaves
+    # the CRC and compressed size.
+    if (flags, method) != central[:2] or any(
+            local != given and not (flags & 8 and local == 0) for local, given in zip((crc, compressed, size), central[2:])):
+        problems.append(f"{name}: its local header gives another method, CRC or size than its central entry")
+    begin = start + 30 + name_length + extra_length
+    end = begin + entry.compress_size
+    stored = data[begin:end]
+    unpacked = None
+    if entry.compress_type == zipfile.ZIP_STORED:
+        unpacked = stored
+    elif entry.compress_type == zipfile.ZIP_DEFLATED:
+        stream = zlib.decompressobj(-15)
+        try:
+            unpacked = stream.decompress(stored)
+        except zlib.error:
+            problems.append(f"{name}: not deflated data")
+        else:
+            if stream.unused_data:
+                problems.append(f"{name}: {len(stream.unused_data)} bytes after the end of its deflated data")
+            elif not stream.eof:
+                problems.append(f"{name}: its deflated data ends early")
+    else:
+        problems.append(f"{name}: compressed by method {entry.compress_type}, neither stored nor deflated")
+    if unpacked is not None and (len(stored) != entry.compress_size or len(unpacked) != entry.file_size
+                                 or zlib.crc32(unpacked) != entry.CRC):
+        problems.append(f"{name}: unpacks to another size or CRC than its central entry gives")
     if flags & 8:
-        end += 16 if data[end:end + 4] == b"PK\x07\x08" else 12
+        if data[end:end + 4] == b"PK\x07\x08":
+            end += 4
+        descriptor = struct.unpack_from("<III", data, end) if end + 12 <= len(data) else None
+        if descriptor != central[2:]:
+            problems.append(f"{name}: its data descriptor gives another CRC or size than its central entry")
+        end += 12
     spans.append((start, end, name))
 spans.sort()
 at = 0
@@ -138,9 +174,16 @@ for problem in problems:
     print(problem)
 sys.exit(1 if problems else 0)
 PY
-  local zip
+  local zip said line
   zip=$(realpath "$1")
-  mkdir -p "$2" && (cd "$2" && cmake -E tar xf "$zip") >&2
+  mkdir -p "$2"
+  # libarchive warns of data it doubts and goes on: a warning refuses the ZIP as well.
+  if ! said=$(cd "$2" && cmake -E tar xf "$zip" 2>&1) || [ -n "$said" ]; then
+    while IFS= read -r line; do
+      echo "CMake's tar: $line"
+    done <<<"${said:-it failed}"
+    return 1
+  fi
 }
 
 # Prints each part of the signature $1 (DER PKCS#7, read by openssl asn1parse) that neither
@@ -363,9 +406,9 @@ verify_zip() {
   if [ -f "$exe" ] && osslsigncode extract-signature -in "$exe" -out "$work/signature" >/dev/null 2>&1; then
     # Offline nothing is fetched: osslsigncode would fetch each CRL distribution point, and
     # fail without a network or wait on a server that never answers.
-    local timed_out=
+    local timed_out='' verified=0
     if [ -n "$online" ]; then
-      local started=$SECONDS verified=0 url
+      local started=$SECONDS url
       # Line-buffered, so that what it printed before its time ran out is in the log.
       timeout -k 5 "$limit" stdbuf -oL -eL osslsigncode verify -in "$exe" -CAfile "$ca" -TSA-CAfile "$tsa_ca" \
         >"$work/verify.log" 2>&1 || verified=$?
@@ -378,13 +421,20 @@ verify_zip() {
         revocation="revocation checked (online, in $((SECONDS - started)) s)"
       fi
     else
-      osslsigncode verify -in "$exe" -CAfile "$ca" -TSA-CAfile "$tsa_ca" -ignore-crl >"$work/verify.log" 2>&1 || true
+      osslsigncode verify -in "$exe" -CAfile "$ca" -TSA-CAfile "$tsa_ca" -ignore-crl >"$work/verify.log" 2>&1 ||
+        verified=$?
       revocation="revocation not checked (offline)"
     fi
     cat "$ca" "$tsa_ca" >"$work/roots.pem"
+    local closed=0
+    signature_closed "$work/signature" "$work/roots.pem" >"$work/closed.log" || closed=$?
     while IFS= read -r line; do
       differences+=("the signature of Vantorix.exe carries what it does not sign: $line")
-    done < <(signature_closed "$work/signature" "$work/roots.pem" || true)
+    done <"$work/closed.log"
+    # It exits 1 after printing what it found; anything else (a traceback) checked nothing.
+    if [ "$closed" -ne 0 ] && { [ "$closed" -ne 1 ] || [ ! -s "$work/closed.log" ]; }; then
+      differences+=("the signature of Vantorix.exe could not be checked for what it does not sign (its check exited with $closed)")
+    fi
     signer=$(sed -n '/^Signer.s certificate:/,/Subject:/s/^[[:space:]]*Subject: //p' "$work/verify.log" | head -1)
     stamp=$(sed -n 's/^[[:space:]]*Timestamp time: //p' "$work/verify.log" | head -1)
     if [ -n "$timed_out" ]; then
@@ -393,6 +443,8 @@ verify_zip() {
       differences+=("the signature of Vantorix.exe does not verify: $(grep -i 'error\|failed' "$work/verify.log" | head -1)")
     elif ! grep -q '^Timestamp Server Signature verification: ok' "$work/verify.log"; then
       differences+=("the signature of Vantorix.exe carries no time-stamp that verifies")
+    elif [ "$verified" -ne 0 ]; then
+      differences+=("the signature of Vantorix.exe does not verify: osslsigncode verify exited with $verified")
     fi
     if [ -n "$signer" ]; then
       echo "verify-release: $(basename "$zip"): Vantorix.exe is signed by $signer, time-stamped ${stamp:-never}"

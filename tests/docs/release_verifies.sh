@@ -6,8 +6,11 @@
 # in an unauthenticated attribute of its signature or in a certificate beside
 # its signer's that no root issued, with a second, changed
 # copy of the exe under the same name or one that Windows takes for it (in
-# capitals, with a dot at the end), and with bytes before or after the
-# ZIP's entries, must not. Signed by a certificate that names a revocation list
+# capitals, with a dot at the end), with bytes before or after the
+# ZIP's entries, with a local entry hidden after the read-me's deflated data
+# inside its compressed size, or a local header that gives another method than
+# its central entry, must not; nor one whose signature check breaks (a stand-in
+# python3 raises in it). Signed by a certificate that names a revocation list
 # on a server that never answers, it verifies offline without asking, and
 # with --online gives up within its time limit; with the list served, it
 # verifies online, unless the list names its signer. The release is packed from BUILD_DIR
@@ -26,8 +29,10 @@ top=Vantorix-$version-win32
 source "$here/release_fixture.sh"
 
 test_root
-test_certificate signer "Vantorix test signer" root \
-  'basicConstraints=CA:false\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n'
+for signer in "signer:Vantorix test signer" "crash:Vantorix test signer crash"; do
+  test_certificate "${signer%%:*}" "${signer#*:}" root \
+    'basicConstraints=CA:false\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n'
+done
 openssl pkcs12 -export -inkey "$work/signer.key" -in "$work/signer.pem" -passout pass: -out "$work/signer.pfx"
 test_timestamp_server 300
 tsa_url=http://127.0.0.1:$port/
@@ -73,7 +78,7 @@ unzip -q "$zip" -d "$work/blob"
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Vantorix test stranger" -keyout "$work/stranger.key" \
   -out "$work/stranger.pem" -addext "nsComment=$(printf 'payload%.0s' $(seq 50))" 2>/dev/null
 osslsigncode remove-signature -in "$zip_exe" -out "$work/unsigned.exe" >/dev/null
-for case in served:served revoked:revoked silent:silent stranger:signer; do
+for case in served:served revoked:revoked silent:silent stranger:signer crash:crash; do
   signer=${case#*:}
   unzip -q "$zip" -d "$work/${case%%:*}"
   rm "$work/${case%%:*}/$top/Vantorix.exe"
@@ -123,7 +128,7 @@ done
 (cd "$work/added" && zip -qrX "$work/added.zip" "$top")
 (cd "$work/linked" && zip -qrXy "$work/linked.zip" "$top")
 (cd "$work/padded" && zip -qrX "$work/padded.zip" "$top")
-for case in blob served revoked silent stranger; do
+for case in blob served revoked silent stranger crash; do
   (cd "$work/$case" && zip -qrX "$work/$case.zip" "$top")
 done
 # The release, then a second Vantorix.exe with one byte changed, under its name, in capitals
@@ -145,15 +150,64 @@ for out, name in ((duplicate, exe), (capitals, f"{folder}/{name.upper()}"), (dot
         target.writestr(name, bytes(changed))
 PY
 { cat "$zip" && echo "hidden after the end"; } >"$work/trailing.zip"
+# 60 bytes after the read-me's deflated data, inside its compressed size (in its central entry
+# and its data descriptor): a descriptor and a whole entry for V/evil.exe, which a reader that
+# streams would see. And the read-me's local header saying stored, its central entry deflated.
+python3 - "$zip" "$work/hidden.zip" "$work/method.zip" <<'PY'
+import struct, sys, zipfile, zlib
+release, hidden, method = sys.argv[1:]
+data = bytearray(open(release, "rb").read())
+with zipfile.ZipFile(release) as source:
+    readme = next(entry for entry in source.infolist() if entry.filename.endswith("/ReadMe.txt"))
+    start_dir = source.start_dir
+name_length, extra_length = struct.unpack_from("<HH", data, readme.header_offset + 26)
+end = readme.header_offset + 30 + name_length + extra_length + readme.compress_size
+junk = (b"PK\x07\x08" + struct.pack("<III", readme.CRC, readme.compress_size, readme.file_size)
+        + struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 0, 0, 0, zlib.crc32(b"EVIL"), 4, 4, 10, 0)
+        + b"V/evil.exe" + b"EVIL")
+assert len(junk) == 60
+crafted = bytearray(data)
+if readme.flag_bits & 8:
+    assert crafted[end:end + 4] == b"PK\x07\x08"
+    struct.pack_into("<I", crafted, end + 8, readme.compress_size + len(junk))
+else:
+    struct.pack_into("<I", crafted, readme.header_offset + 18, readme.compress_size + len(junk))
+at = start_dir
+while crafted[at:at + 4] == b"PK\x01\x02":
+    offset = struct.unpack_from("<I", crafted, at + 42)[0]
+    if offset == readme.header_offset:
+        struct.pack_into("<I", crafted, at + 20, readme.compress_size + len(junk))
+    elif offset > readme.header_offset:
+        struct.pack_into("<I", crafted, at + 42, offset + len(junk))
+    at += 46 + sum(struct.unpack_from("<HHH", crafted, at + 28))
+struct.pack_into("<I", crafted, len(crafted) - 22 + 16, start_dir + len(junk))
+crafted[end:end] = junk
+open(hidden, "wb").write(bytes(crafted))
+assert readme.compress_type == zipfile.ZIP_DEFLATED
+struct.pack_into("<H", data, readme.header_offset + 8, zipfile.ZIP_STORED)
+open(method, "wb").write(bytes(data))
+PY
+# python3, but for the signature check of the signer "crash", which raises: a check that
+# breaks must not count as one that found nothing.
+mkdir -p "$work/bin"
+cat >"$work/bin/python3" <<EOF
+#!/usr/bin/env bash
+if [ "\${1-}" = - ] && [ \$# -eq 4 ] && grep -qa 'Vantorix test signer crash' "\$2"; then
+  exec $(command -v python3) -c 'raise MemoryError("the check breaks")'
+fi
+exec $(command -v python3) "\$@"
+EOF
+chmod +x "$work/bin/python3"
 { echo "a stub before the ZIP" && cat "$zip"; } >"$work/prepended.zip"  # 22 bytes
 
 # Offline: stdin is a terminal's stand-in that answers "n" to any question, which kept
 # the first copy of a name.
 started=$SECONDS
 status=0
-yes n | timeout 250 bash "$source/scripts/verify-release.sh" --CAfile "$work/root.pem" "$zip" "$work/changed.zip" \
-  "$work/added.zip" "$work/linked.zip" "$work/padded.zip" "$work/blob.zip" "$work/duplicate.zip" \
-  "$work/stranger.zip" "$work/capitals.zip" "$work/dotted.zip" "$work/trailing.zip" "$work/prepended.zip" "$work/silent.zip" >"$work/verify.log" 2>&1 ||
+yes n | PATH=$work/bin:$PATH timeout 250 bash "$source/scripts/verify-release.sh" --CAfile "$work/root.pem" "$zip" \
+  "$work/changed.zip" "$work/added.zip" "$work/linked.zip" "$work/padded.zip" "$work/blob.zip" "$work/duplicate.zip" \
+  "$work/stranger.zip" "$work/capitals.zip" "$work/dotted.zip" "$work/trailing.zip" "$work/prepended.zip" \
+  "$work/hidden.zip" "$work/method.zip" "$work/crash.zip" "$work/silent.zip" >"$work/verify.log" 2>&1 ||
   status=$?
 offline=$((SECONDS - started))
 echo "verify-release, offline: $offline s"
@@ -188,6 +242,16 @@ expect "verify-release: trailing.zip: bytes outside its entries after them, or a
 expect "verify-release: trailing.zip is NOT a plain ZIP of files, so it was not checked" "trailing.zip verified"
 expect "verify-release: prepended.zip: 22 bytes outside any entry before $top/ReadMe.txt" "the stub was not found"
 expect "verify-release: prepended.zip is NOT a plain ZIP of files, so it was not checked" "prepended.zip verified"
+expect "verify-release: hidden.zip: $top/ReadMe.txt: 60 bytes after the end of its deflated data" \
+  "the entry hidden after the read-me's data was not found"
+expect "verify-release: method.zip: $top/ReadMe.txt: its local header gives another method, CRC or size than its central entry" \
+  "the local header's other method was not found"
+for case in hidden method; do
+  expect "verify-release: $case.zip is NOT a plain ZIP of files, so it was not checked" "$case.zip verified"
+done
+expect "verify-release: crash.zip: the signature of Vantorix.exe could not be checked for what it does not sign (its check exited with 1)" \
+  "the broken signature check was not found"
+expect "verify-release: crash.zip is NOT commit $commit" "crash.zip verified"
 expect "verified: silent.zip is commit $commit" "the release signed by a certificate with a revocation list did not verify offline"
 expect "verify-release: silent.zip: revocation not checked (offline)" "silent.zip: revocation was checked offline"
 
