@@ -58,8 +58,10 @@ TEST(DrawNumber, EdgeValuesForRedAndBlueAtEveryX87Precision) {
         precisions.insert(precisions.end(), std::begin(kX87Precisions), std::end(kX87Precisions));
     for (const int precision : precisions) {
         std::optional<ScopedX87Precision> scoped;
-        if (precision) scoped.emplace(precision);
-        if (precision) ASSERT_EQ(CurrentX87Precision(), precision);
+        if (precision) {
+            scoped.emplace(precision);
+            ASSERT_EQ(CurrentX87Precision(), precision);
+        }
         const std::uint16_t caller = X87ControlWord();
         const std::string at = precision ? std::to_string(precision) + " bits" : "the thread's own precision";
         for (const Case& c : cases) {

@@ -18,21 +18,25 @@ vantorix_wine_sandbox
 # row that finds them otherwise fails here rather than skip (tests/support/DisplaySetting.h).
 [ "${VANTORIX_USE_DISPLAY:-}" = 1 ] || export VANTORIX_DISPLAY_MADE=1
 
-# The Windows processes of this run's prefix and its server, one a line: pid,
-# seconds running, command line (Wine shows a Windows process by its Windows
-# path). Read from /proc, not asked of Wine, which may be what hangs. With
-# --own, only those that are not Wine's own (its programs in C:\windows).
+# The Windows processes of this run's prefix and its server, one a line: pid
+# and command line (Wine shows a Windows process by its Windows path). Read
+# from /proc, not asked of Wine, which may be what hangs, nor of ps, which a
+# bare container or chroot lacks. With --own, only those that are not Wine's
+# own (its programs in C:\windows).
 prefix_processes() {
-  local pid seconds command
-  ps -eo pid=,etimes=,args= | while read -r pid seconds command; do
-    case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in */wine*) ;; *) continue ;; esac
+  local dir pid command
+  for dir in /proc/[0-9]*; do
+    pid=${dir#/proc/}
+    case "$(readlink "$dir/exe" 2>/dev/null)" in */wine*) ;; *) continue ;; esac
+    command=$(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null) || continue
+    command=${command%"${command##*[! ]}"}  # Wine pads what it writes there
     # Wine writes the test program's command line over the start of its environment.
     [ "$pid" = "${program:-}" ] || grep -qzxF "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null || continue
     if [ "${1:-}" = --own ]; then
       case "$command" in [Cc]:\\windows\\* | *wineserver*) continue ;; esac
     fi
     [ "$pid" != "${program:-}" ] || command="$command (the test program)"
-    echo "  $pid, $seconds s: $command"
+    echo "  $pid: $command"
   done
 }
 
