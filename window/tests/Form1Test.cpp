@@ -19,6 +19,7 @@
 #include "help/PopupMenu.h"
 #include "tests/support/AccessibleClient.h"
 #include "tests/support/DesignedLayout.h"
+#include "tests/support/LowAccesses.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedSource.h"
 #include "tests/support/WaitFor.h"
@@ -744,17 +745,6 @@ TEST_F(Form1, ARealDpiChangeIsTakenAndLandsOnTheWorkArea) {
     form.RethrowFailure();
 }
 
-// Accesses to the lowest 64 KiB, where the posted pointers below point: an
-// access violation that Wine's dispatcher would swallow is still seen here.
-std::atomic<int> lowAccesses{0};
-LONG CALLBACK CountLowAccesses(EXCEPTION_POINTERS* exception) {
-    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-    if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2 &&
-        record.ExceptionInformation[1] < 0x10000)
-        ++lowAccesses;
-    return EXCEPTION_CONTINUE_SEARCH;
-}
-
 // Any program can post the messages that Windows only sends, with pointers
 // into nothing; the menu's and the message box's loops dispatch posted
 // messages as the program's own loop does. A posted click after them shows
@@ -765,8 +755,7 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
     AppendDraw(source, {12, 16, 25, 26, 27, 31}, 5);  // the jackpot: its box is the third loop
     AppendDraw(source, {1, 2, 3, 4, 5, 6}, 7);
     window::Form1& form = Made();
-    const PVOID handler = AddVectoredExceptionHandler(1, &CountLowAccesses);
-    lowAccesses = 0;
+    const testing_support::LowAccessCounter lowAccesses;
     // The DPI messages name a DPI other than the window's, one Windows gives
     // it now; WM_NCDESTROY would part the window from its object. The others
     // that Windows only sends cannot be posted (ERROR_MESSAGE_SYNC_ONLY).
@@ -820,7 +809,6 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
             PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 0, 0);
         }
     });
-    RemoveVectoredExceptionHandler(handler);
     EXPECT_TRUE(menuOpened);
     EXPECT_TRUE(boxOpened);
     EXPECT_EQ(afterOwn, (std::vector<std::wstring>{L"03", L"08", L"13", L"18", L"23", L"28", L"02"}))
@@ -829,7 +817,7 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
         << "no draw after the messages posted while the menu was open";
     EXPECT_EQ(afterBox, (std::vector<std::wstring>{L"01", L"02", L"03", L"04", L"05", L"06", L"07"}))
         << "no draw after the messages posted while the box was open";
-    EXPECT_EQ(lowAccesses.load(), 0) << "a posted message's pointer was followed";
+    EXPECT_EQ(lowAccesses.seen(), 0) << "a posted message's pointer was followed";
     EXPECT_TRUE(EqualRect(&afterAll, &before)) << "moved or sized by a posted message";
     form.RethrowFailure();
 }
@@ -946,14 +934,13 @@ TEST_F(Form1, ABusyClipboardIsGivenUpInTimeHoweverSlowTheTries) {
 // Any program can post WM_TIMER with any id and any callback; DispatchMessage
 // calls a callback that the thread gave SetTimer with the posted id. The copy's
 // retry takes no pointer from it: a forged one is at most one more try. (A
-// callback that the thread never registered is not posted here: Windows
-// refuses it, Wine 8 calls it, which no program can prevent.)
+// callback that the thread never registered is the posted-message rule's, in
+// PostedMessagesTest.)
 TEST_F(Form1, ForgedTimerMessagesReachNothing) {
     AppendDraw(source, {3, 8, 13, 18, 23, 28}, 2);
     AppendDraw(source, {1, 2, 3, 4, 5, 6}, 7);
     window::Form1& form = Made();
-    const PVOID handler = AddVectoredExceptionHandler(1, &CountLowAccesses);
-    lowAccesses = 0;
+    const testing_support::LowAccessCounter lowAccesses;
     retryTimers = 0;
     timerProc = 0;
     window::ClipboardCall() = &AlwaysBusy;
@@ -977,11 +964,10 @@ TEST_F(Form1, ForgedTimerMessagesReachNothing) {
         afterForgeries = FieldTexts(form);
     });
     window::ClipboardCall() = &win32::PutTextOnClipboard;
-    RemoveVectoredExceptionHandler(handler);
     EXPECT_TRUE(retried) << "the busy clipboard was not tried again";
     EXPECT_EQ(afterForgeries, (std::vector<std::wstring>{L"01", L"02", L"03", L"04", L"05", L"06", L"07"}))
         << "no draw after the forged timer messages";
-    EXPECT_EQ(lowAccesses.load(), 0) << "a forged timer id was followed as a pointer";
+    EXPECT_EQ(lowAccesses.seen(), 0) << "a forged timer id was followed as a pointer";
     form.RethrowFailure();
 }
 
