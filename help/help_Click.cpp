@@ -71,8 +71,10 @@ bool browserMessageOpen = false;
 }  // namespace
 
 void help_Click(HWND form) {
-    // One box at a time: each would open inside the last one's loop.
-    if (browserMessageOpen) return;
+    // One box at a time: each would open inside the last one's loop, or
+    // inside the jackpot's box, whose owner the form is (a message box
+    // disables its owner while it is up).
+    if (browserMessageOpen || (form && !IsWindowEnabled(form))) return;
     const std::wstring address = HelpPageAddress;
     const std::wstring browser = BrowserPath(EnvironmentValue(kProgramFilesVariable));
     DWORD error = 0;

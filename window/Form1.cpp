@@ -120,6 +120,10 @@ void Form1::Form_Load() {
 }
 
 void Form1::Command1_Click() {
+    // A message box disables its owner while it is up (MessageBox's
+    // documentation); its loop still dispatches a click that another program
+    // posts, which would change the draw under the jackpot's box.
+    if (!IsWindowEnabled(hwnd_)) return;
     const draw::DrawResult result = draw::DrawRound(source_);
     for (int i = 0; i < draw::kRedCount; ++i) SetCaption(Label1(result.ranks[i]), result.redTexts[i]);
     SetCaption(label2_, result.blueText);

@@ -384,7 +384,6 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
     AppendDraw(copyFails, {33, 5, 17, 1, 25, 9}, 6);
     ScriptedSource failsInJackpotBox;
     AppendDraw(failsInJackpotBox, {12, 16, 25, 26, 27, 31}, 5);
-    failsInJackpotBox.AppendBits(0x7FA00000u);
     UnreadableClock clock;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const auto runForm = [instance](draw::RandomSource& source) {
@@ -403,15 +402,17 @@ TEST_F(Form1, FailureReportStaysUntilAnswered) {
         {"before the window", []() -> int { throw std::runtime_error("no window yet"); }, {}, L"no window yet"},
         {"in Form_Load, the window made", runForm(clock), {}, L"the clock cannot be read"},
         {"in Command1_Click", runForm(drawFails), ClickCommand1, kDrawFailure},
-        {"in Command1_Click, inside the jackpot box's modal loop", runForm(failsInJackpotBox),
+        {"in the copy keys' retry, inside the jackpot box's modal loop", runForm(failsInJackpotBox),
          [](HWND form) {
              ClickCommand1(form);
              WaitFor([] { return FindMessageBox(L"恭喜") != nullptr; });
-             // The window is disabled under the box: the click comes as its command.
-             PostMessageW(form, WM_COMMAND, MAKEWPARAM(window::layout::kCommand1Id, BN_CLICKED),
-                          reinterpret_cast<LPARAM>(GetDlgItem(form, window::layout::kCommand1Id)));
+             // No draw under the box (the window is disabled); a copy still
+             // runs there, and its retry is a timer of the box's loop.
+             clipboardTries = 0;
+             window::ClipboardCall() = &BusyThenOutOfMemory;
+             CopyCommand(form);
          },
-         kDrawFailure},
+         window::texts::kFailureOutOfMemory},
         {"in Command1_Click, inside the pop-up menu's loop", runForm(drawFailsUnderMenu),
          [](HWND form) {
              PostMessageW(form, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(120, 20));  // on the banner
@@ -798,9 +799,11 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
         HWND box = nullptr;
         boxOpened = WaitFor([&] { return (box = FindMessageBox(L"恭喜")) != nullptr; });
         postAll();
-        afterBox = drawAfter(FieldTexts(form));
-        if (box) SendMessageW(box, WM_COMMAND, IDOK, 0);
+        // No draw under the box (the window is disabled); the box closing on
+        // a command posted after the messages shows its loop handled them.
+        if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
         WaitFor([] { return FindMessageBox(L"恭喜") == nullptr; });
+        afterBox = drawAfter(FieldTexts(form));
         GetWindowRect(window, &afterAll);
         // A form parted from its window could never end the loop: the test
         // is to fail then, not hang.
@@ -816,7 +819,7 @@ TEST_F(Form1, PostedSentOnlyMessagesReachNothingInAnyLoop) {
     EXPECT_EQ(afterMenu, (std::vector<std::wstring>{L"04", L"09", L"14", L"19", L"24", L"29", L"03"}))
         << "no draw after the messages posted while the menu was open";
     EXPECT_EQ(afterBox, (std::vector<std::wstring>{L"01", L"02", L"03", L"04", L"05", L"06", L"07"}))
-        << "no draw after the messages posted while the box was open";
+        << "no draw after the box that the messages were posted to";
     EXPECT_EQ(lowAccesses.seen(), 0) << "a posted message's pointer was followed";
     EXPECT_TRUE(EqualRect(&afterAll, &before)) << "moved or sized by a posted message";
     form.RethrowFailure();

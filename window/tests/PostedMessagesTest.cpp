@@ -11,6 +11,7 @@
 #include <oleacc.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,7 @@
 
 #include "draw/RandomSource.h"
 #include "tests/support/LowAccesses.h"
+#include "tests/support/ScriptedSource.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/WindowText.h"
 #include "win32/ProgramName.h"
@@ -254,24 +256,74 @@ TEST_F(PostedMessages, HelpOpensOneBoxAtATime) {
     window::Form1 form(GetModuleHandleW(nullptr), source);
     SetEnvironmentVariableW(L"programfiles", L"C:\\nowhere at all");
     std::atomic<int> mostBoxes{0};
-    bool drawn = false;
+    bool closed = false;
     const DWORD windowThread = GetCurrentThreadId();
     RunWith(form, [&] {
         const auto boxes = [&] { return OpenBoxes(windowThread); };
         const WPARAM help = MAKEWPARAM(window::layout::kHelpItemId, 0);
         PostMessageW(form.hwnd(), WM_COMMAND, help, 0);
         WaitFor([&] { return boxes() == 1; });
+        const HWND first = FindWindowW(L"#32770", win32::kProgramName);
         for (int k = 0; k < 5; ++k) PostMessageW(form.hwnd(), WM_COMMAND, help, 0);
-        drawn = DrawAfter(form);  // the box's loop has handled the five
-        mostBoxes = boxes();
+        // Posted after the five: once the box has closed on it, its loop has
+        // handled them; a box opened inside it would keep it from closing.
+        PostMessageW(first, WM_COMMAND, IDOK, 0);
+        closed = WaitFor([&] {
+            mostBoxes = std::max(mostBoxes.load(), boxes());
+            return boxes() == 0;
+        });
         for (int k = 0; k < 10 && boxes() > 0; ++k) {
             if (HWND box = FindWindowW(L"#32770", win32::kProgramName)) SendMessageW(box, WM_COMMAND, IDOK, 0);
             WaitFor([&] { return FindWindowW(L"#32770", win32::kProgramName) == nullptr; }, std::chrono::seconds(1));
         }
     });
-    EXPECT_TRUE(drawn);
+    EXPECT_TRUE(closed) << "the box did not close on the command posted after the five";
     EXPECT_EQ(mostBoxes.load(), 1);
     EXPECT_EQ(OpenBoxes(), 0);
+    form.RethrowFailure();
+}
+
+// Under the jackpot's box the fields show the winning draw until it is
+// closed; its loop dispatches what another program posts: a click, Space to
+// the button, the button's command, the help item.
+TEST_F(PostedMessages, NothingPostedUnderTheJackpotsBoxDrawsOrOpensHelp) {
+    testing_support::ScriptedSource source;
+    testing_support::AppendDraw(source, {12, 16, 25, 26, 27, 31}, 5);  // the jackpot
+    testing_support::AppendDraw(source, {1, 2, 3, 4, 5, 6}, 7);
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    SetEnvironmentVariableW(L"programfiles", L"C:\\nowhere at all");
+    std::atomic<int> mostBoxes{0};
+    bool closed = false;
+    std::wstring underTheBox, afterTheBox;
+    const DWORD windowThread = GetCurrentThreadId();
+    RunWith(form, [&] {
+        const auto boxes = [&] { return OpenBoxes(windowThread); };
+        PostMessageW(form.Command1(), BM_CLICK, 0, 0);
+        WaitFor([&] { return boxes() == 1; });
+        const HWND jackpot = FindWindowW(L"#32770", nullptr);
+        PostMessageW(form.Command1(), BM_CLICK, 0, 0);
+        PostMessageW(form.Command1(), WM_KEYDOWN, VK_SPACE, 0x00390001);
+        PostMessageW(form.Command1(), WM_KEYUP, VK_SPACE, 0xC0390001);
+        PostMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(window::layout::kCommand1Id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(form.Command1()));
+        PostMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(window::layout::kHelpItemId, 0), 0);
+        PostMessageW(jackpot, WM_COMMAND, IDOK, 0);  // after them all: the marker
+        closed = WaitFor([&] {
+            mostBoxes = std::max(mostBoxes.load(), boxes());
+            return boxes() == 0;
+        });
+        underTheBox = FieldsText(form);
+        for (int k = 0; k < 10 && boxes() > 0; ++k) {
+            if (HWND box = FindWindowW(L"#32770", nullptr)) SendMessageW(box, WM_COMMAND, IDOK, 0);
+            WaitFor([&] { return boxes() == 0; }, std::chrono::seconds(1));
+        }
+        DrawAfter(form);
+        afterTheBox = FieldsText(form);
+    });
+    EXPECT_TRUE(closed) << "the jackpot's box did not close on the command posted after the others";
+    EXPECT_EQ(mostBoxes.load(), 1) << "a box opened inside the jackpot's";
+    EXPECT_EQ(underTheBox, L"12 16 25 26 27 31 05") << "the draw changed under the jackpot's box";
+    EXPECT_EQ(afterTheBox, L"01 02 03 04 05 06 07") << "no draw once the box was closed";
     form.RethrowFailure();
 }
 
