@@ -7,6 +7,14 @@
 // Windows copies its parameters for a sender in another process (it refuses
 // such a message as ERROR_MESSAGE_SYNC_ONLY without waiting): then the
 // parameters point at a zeroed buffer, as the copy would.
+//
+// What opens a modal loop by design stays in: a menu opened on the way
+// (under Wine 8 one opens within the form's first 2,048 messages) takes the
+// messages that follow in its own loop, the marker's too, as the program's
+// loop does; WM_CANCELMODE closes it at the end. Every 2,048 messages the
+// other thread waits for its posted marker, so the queue never holds more
+// than that many posts, well under Windows' 10,000 posted messages a queue
+// (PostMessage's remarks).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -66,6 +74,15 @@ LRESULT CALLBACK MarkerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (message == kMarker) ++markers;
     if (message == kEndLoop) PostQuitMessage(0);
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Names a visible window of the stuck thread: a menu (#32768) or a box
+// (#32770) left open says which modal loop holds it.
+BOOL CALLBACK NameVisibleWindow(HWND window, LPARAM) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (IsWindowVisible(window)) std::fprintf(stderr, "  open: %p, class %ls\n", static_cast<void*>(window), name);
+    return TRUE;
 }
 
 struct Shown {
@@ -129,6 +146,7 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
         };
         for (HWND target : targets) {
             if (stuckAt) break;
+            const auto windowStarted = std::chrono::steady_clock::now();
             for (UINT message = 0; message <= 0xFFFF; ++message) {
                 if (!LeftOut(message, true) && !PostMessageW(target, message, 0x10, 0x10)) ++refusedPosts;
                 if (!LeftOut(message, false) && !SendNotifyMessageW(target, message, 0x10, 0x10)) {
@@ -149,6 +167,9 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
                     SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
                 }
             }
+            std::printf("window %p: %.1f s\n", static_cast<void*>(target),
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - windowStarted).count());
+            std::fflush(stdout);
         }
         settle();
         // A menu opened on the way is closed as a user would.
@@ -162,6 +183,7 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
                          "FAILED: the loop took no posted message again, by message 0x%04x to window %p "
                          "(answering sent ones: %d)\n",
                          stuckAt, static_cast<void*>(stuckTarget), answeredAtEnd);
+            EnumThreadWindows(GetWindowThreadProcessId(form.hwnd(), nullptr), &NameVisibleWindow, 0);
             std::fflush(stderr);
             ExitProcess(1);
         }
