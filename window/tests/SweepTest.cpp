@@ -85,22 +85,55 @@ BOOL CALLBACK NameVisibleWindow(HWND window, LPARAM) {
     return TRUE;
 }
 
-struct Shown {
+// What the sweep watches between stretches of messages.
+struct Seen {
     std::vector<std::wstring> texts;
     std::vector<RECT> rects;
-    std::vector<std::uint32_t> pixels;
+    long draws = 0;
+    int lowAccesses = 0;
+    bool operator!=(const Seen& other) const {
+        bool sameRects = rects.size() == other.rects.size();
+        for (size_t k = 0; sameRects && k < rects.size(); ++k) sameRects = EqualRect(&rects[k], &other.rects[k]) != 0;
+        return texts != other.texts || !sameRects || draws != other.draws || lowAccesses != other.lowAccesses;
+    }
 };
 
-Shown WhatIsShown(const window::Form1& form) {
-    Shown shown;
+std::string Changes(const Seen& before, const Seen& after) {
+    std::string changes;
+    for (size_t k = 0; k < before.texts.size(); ++k)
+        if (before.texts[k] != after.texts[k]) changes += "text of control " + std::to_string(k) + "; ";
+    for (size_t k = 0; k < before.rects.size(); ++k)
+        if (!EqualRect(&before.rects[k], &after.rects[k])) changes += "place of control " + std::to_string(k) + "; ";
+    if (before.draws != after.draws) changes += "a draw; ";
+    if (before.lowAccesses != after.lowAccesses)
+        changes += std::to_string(after.lowAccesses - before.lowAccesses) + " low accesses; ";
+    return changes;
+}
+
+Seen SeenNow(const window::Form1& form, const CountingSource& source, const testing_support::LowAccessCounter& low) {
+    Seen seen;
     std::vector<HWND> controls{form.Command1(), form.Label2()};
     for (int k = 0; k < 6; ++k) controls.push_back(form.Label1(k));
     for (HWND control : controls) {
-        shown.texts.push_back(IsWindow(control) ? WindowText(control) : L"(gone)");
+        seen.texts.push_back(IsWindow(control) ? WindowText(control) : L"(gone)");
         RECT r{};
         if (IsWindowVisible(control)) GetWindowRect(control, &r);
-        shown.rects.push_back(r);
+        seen.rects.push_back(r);
     }
+    seen.draws = source.taken.load();
+    seen.lowAccesses = low.seen();
+    return seen;
+}
+
+// The controls and the client area's pixels.
+struct Shown {
+    Seen controls;
+    std::vector<std::uint32_t> pixels;
+};
+
+Shown WhatIsShown(const window::Form1& form, const CountingSource& source,
+                  const testing_support::LowAccessCounter& low) {
+    Shown shown{SeenNow(form, source, low), {}};
     RECT client{};
     GetClientRect(form.hwnd(), &client);
     MapWindowPoints(form.hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
@@ -123,7 +156,7 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
     form.Load();
     form.Show(SW_SHOW);
     SendMessageW(form.Command1(), BM_CLICK, 0, 0);
-    const Shown before = WhatIsShown(form);
+    const Shown before = WhatIsShown(form, source, lowAccesses);
     const long drawsBefore = source.taken.load();
     std::vector<HWND> targets{form.hwnd(), form.Command1(), form.Label2()};
     for (int k = 0; k < 6; ++k) targets.push_back(form.Label1(k));
@@ -139,6 +172,7 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
             std::fill(zeros.begin(), zeros.end(), 0);
             return reinterpret_cast<LPARAM>(zeros.data());
         };
+        Seen last = SeenNow(form, source, lowAccesses);
         const auto settle = [&] {
             const long wanted = markers.load() + 1;
             PostMessageW(marker, kMarker, 0, 0);
@@ -165,6 +199,12 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
                         break;
                     }
                     SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
+                    // Which stretch of messages changed what, for the failure's reader.
+                    const Seen now = SeenNow(form, source, lowAccesses);
+                    if (now != last)
+                        std::printf("by 0x%04x to window %p: %s\n", message, static_cast<void*>(target),
+                                    Changes(last, now).c_str());
+                    last = now;
                 }
             }
             std::printf("window %p: %.1f s\n", static_cast<void*>(target),
@@ -201,10 +241,11 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
                            << " to window " << stuckTarget;
     ASSERT_TRUE(IsWindow(form.hwnd())) << "the window is gone";
     EXPECT_TRUE(answeredAtEnd) << "the window no longer answers";
-    const Shown after = WhatIsShown(form);
-    EXPECT_EQ(after.texts, before.texts) << "the fields' texts changed";
-    for (size_t k = 0; k < before.rects.size(); ++k)
-        EXPECT_TRUE(EqualRect(&after.rects[k], &before.rects[k])) << "control " << k << " moved, changed size or hid";
+    const Shown after = WhatIsShown(form, source, lowAccesses);
+    EXPECT_EQ(after.controls.texts, before.controls.texts) << "the fields' texts changed";
+    for (size_t k = 0; k < before.controls.rects.size(); ++k)
+        EXPECT_TRUE(EqualRect(&after.controls.rects[k], &before.controls.rects[k]))
+            << "control " << k << " moved, changed size or hid";
     EXPECT_EQ(source.taken.load(), drawsBefore) << "the sweep made a draw";
     EXPECT_TRUE(after.pixels == before.pixels) << "the client area shows something else";
     EXPECT_EQ(lowAccesses.seen(), 0) << "a pointer into nothing was followed";
