@@ -363,6 +363,15 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CONTEXTMENU:
             return OnContextMenu(wParam, lParam);
+        case WM_ENTERMENULOOP:
+            menuLoop_.Enter(hwnd_);
+            return 0;
+        case WM_EXITMENULOOP:
+            menuLoop_.Leave();
+            return 0;
+        case MenuLoopKeeper::kDropDdeMessage:
+            MenuLoopKeeper::DropDdeMessages();
+            return 0;
         case WM_SETFOCUS:
             OnSetFocus();
             return 0;

@@ -77,6 +77,7 @@ private:
 
     win32::ComApartment apartment_{
         win32::ComApartment::Entered::kOnFirstUse};  // for the controls' accessible objects; left last
+    MenuLoopKeeper menuLoop_;                        // its thread lives while a menu is open
     PostedMessageFilter postedFilter_;               // on the window's thread, before the window and after it
     HINSTANCE instance_;
     draw::RandomSource& source_;

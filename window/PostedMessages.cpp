@@ -1,5 +1,7 @@
 #include "window/PostedMessages.h"
 
+#include <dde.h>
+
 #include "win32/Dpi.h"
 #include "win32/Win32Error.h"
 #include "window/FixedSize.h"
@@ -163,5 +165,36 @@ PostedMessageFilter::PostedMessageFilter()
 PostedMessageFilter::~PostedMessageFilter() { watchedForm = nullptr; }
 
 void PostedMessageFilter::Watch(HWND form) { watchedForm = form; }
+
+void MenuLoopKeeper::Enter(HWND form) {
+    if (sender_) return;
+    form_ = form;
+    left_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (left_) sender_.reset(CreateThread(nullptr, 0, &SendWhileOpen, this, 0, nullptr));
+}
+
+void MenuLoopKeeper::Leave() {
+    if (!sender_) return;
+    SetEvent(left_.get());
+    WaitForSingleObject(sender_.get(), INFINITE);
+    sender_.reset();
+    left_.reset();
+}
+
+DWORD WINAPI MenuLoopKeeper::SendWhileOpen(void* keeper) {
+    const auto& self = *static_cast<const MenuLoopKeeper*>(keeper);
+    // Queued as a sent message, which the menu's loop answers even while it
+    // meets a DDE message; the sender waits for no answer.
+    while (WaitForSingleObject(self.left_.get(), 100) == WAIT_TIMEOUT)
+        SendNotifyMessageW(self.form_, kDropDdeMessage, 0, 0);
+    return 0;
+}
+
+void MenuLoopKeeper::DropDdeMessages() {
+    // Removing, PeekMessage drops one that cannot be unpacked by itself.
+    MSG dropped;
+    while (PeekMessageW(&dropped, nullptr, WM_DDE_FIRST, WM_DDE_LAST, PM_REMOVE | PM_NOYIELD)) {
+    }
+}
 
 }  // namespace window

@@ -69,4 +69,36 @@ private:
     win32::UniqueHook hook_;
 };
 
+// Under Wine PeekMessage skips a posted DDE message whose data it cannot
+// unpack (WM_DDE_EXECUTE whose lParam is no global memory) without telling
+// its caller or the WH_GETMESSAGE hook. Removing, it drops the message; a
+// menu's loop peeks without removing first, so it meets the same message
+// again and again, answering sent messages only: no key, click or close
+// reaches the program. While a menu is open (from WM_ENTERMENULOOP to
+// WM_EXITMENULOOP), a thread of its own sends the form kDropDdeMessage a
+// few times a second, and the form's answer removes every DDE message: the
+// program takes part in no DDE conversation, and MayArrivePosted refuses
+// them all anyway.
+class MenuLoopKeeper {
+public:
+    static constexpr UINT kDropDdeMessage = WM_APP + 11;
+
+    MenuLoopKeeper() = default;
+    MenuLoopKeeper(const MenuLoopKeeper&) = delete;
+    MenuLoopKeeper& operator=(const MenuLoopKeeper&) = delete;
+    ~MenuLoopKeeper() { Leave(); }
+
+    void Enter(HWND form);
+    void Leave();
+    // The answer to kDropDdeMessage.
+    static void DropDdeMessages();
+
+private:
+    static DWORD WINAPI SendWhileOpen(void* keeper);
+
+    HWND form_ = nullptr;
+    win32::UniqueHandle left_;    // set when the menu closes
+    win32::UniqueHandle sender_;  // the thread
+};
+
 }  // namespace window

@@ -8,6 +8,7 @@
 #include <windows.h>
 // After windows.h, which it builds on.
 #include <commctrl.h>
+#include <dde.h>
 #include <oleacc.h>
 #include <psapi.h>
 
@@ -324,6 +325,36 @@ TEST_F(PostedMessages, NothingPostedUnderTheJackpotsBoxDrawsOrOpensHelp) {
     EXPECT_EQ(mostBoxes.load(), 1) << "a box opened inside the jackpot's";
     EXPECT_EQ(underTheBox, L"12 16 25 26 27 31 05") << "the draw changed under the jackpot's box";
     EXPECT_EQ(afterTheBox, L"01 02 03 04 05 06 07") << "no draw once the box was closed";
+    form.RethrowFailure();
+}
+
+bool MenuOpen() {
+    const HWND menu = FindWindowW(L"#32768", nullptr);
+    return menu && IsWindowVisible(menu);
+}
+
+// A posted WM_DDE_EXECUTE with no global memory behind it, while the pop-up
+// menu is open: Escape still closes the menu, and a click still draws.
+TEST_F(PostedMessages, AnUnreadableDdeMessageLeavesTheMenuWorking) {
+    EndlessSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    bool opened = false, closed = false, drawn = false;
+    RunWith(form, [&] {
+        PostMessageW(form.hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form.Command1()), MAKELPARAM(-1, -1));
+        opened = WaitFor(MenuOpen);
+        PostMessageW(form.hwnd(), WM_DDE_EXECUTE, 0x10, 0x10);
+        PostMessageW(form.hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+        closed = WaitFor([] { return !MenuOpen(); }, std::chrono::seconds(5));
+        drawn = DrawAfter(form);
+        if (!drawn) {
+            // The loop takes no posted message, WM_CLOSE included.
+            std::fprintf(stderr, "FAILED: the menu's loop took no posted message again (menu closed: %d)\n", closed);
+            std::fflush(stderr);
+            ExitProcess(1);
+        }
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(closed);
     form.RethrowFailure();
 }
 

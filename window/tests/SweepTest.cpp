@@ -7,6 +7,14 @@
 // Windows copies its parameters for a sender in another process (it refuses
 // such a message as ERROR_MESSAGE_SYNC_ONLY without waiting): then the
 // parameters point at a zeroed buffer, as the copy would.
+//
+// What opens a modal loop by design stays in: a menu opened on the way
+// (under Wine 8 one opens within the form's first 2,048 messages) takes the
+// messages that follow in its own loop, the marker's too, as the program's
+// loop does; WM_CANCELMODE closes it at the end. Every 2,048 messages the
+// other thread waits for its posted marker, so the queue never holds more
+// than that many posts, well under Windows' 10,000 posted messages a queue
+// (PostMessage's remarks).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -68,22 +76,64 @@ LRESULT CALLBACK MarkerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-struct Shown {
+// Names a visible window of the stuck thread: a menu (#32768) or a box
+// (#32770) left open says which modal loop holds it.
+BOOL CALLBACK NameVisibleWindow(HWND window, LPARAM) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (IsWindowVisible(window)) std::fprintf(stderr, "  open: %p, class %ls\n", static_cast<void*>(window), name);
+    return TRUE;
+}
+
+// What the sweep watches between stretches of messages.
+struct Seen {
     std::vector<std::wstring> texts;
     std::vector<RECT> rects;
-    std::vector<std::uint32_t> pixels;
+    long draws = 0;
+    int lowAccesses = 0;
+    bool operator!=(const Seen& other) const {
+        bool sameRects = rects.size() == other.rects.size();
+        for (size_t k = 0; sameRects && k < rects.size(); ++k) sameRects = EqualRect(&rects[k], &other.rects[k]) != 0;
+        return texts != other.texts || !sameRects || draws != other.draws || lowAccesses != other.lowAccesses;
+    }
 };
 
-Shown WhatIsShown(const window::Form1& form) {
-    Shown shown;
+std::string Changes(const Seen& before, const Seen& after) {
+    std::string changes;
+    for (size_t k = 0; k < before.texts.size(); ++k)
+        if (before.texts[k] != after.texts[k]) changes += "text of control " + std::to_string(k) + "; ";
+    for (size_t k = 0; k < before.rects.size(); ++k)
+        if (!EqualRect(&before.rects[k], &after.rects[k])) changes += "place of control " + std::to_string(k) + "; ";
+    if (before.draws != after.draws) changes += "a draw; ";
+    if (before.lowAccesses != after.lowAccesses)
+        changes += std::to_string(after.lowAccesses - before.lowAccesses) + " low accesses; ";
+    return changes;
+}
+
+Seen SeenNow(const window::Form1& form, const CountingSource& source, const testing_support::LowAccessCounter& low) {
+    Seen seen;
     std::vector<HWND> controls{form.Command1(), form.Label2()};
     for (int k = 0; k < 6; ++k) controls.push_back(form.Label1(k));
     for (HWND control : controls) {
-        shown.texts.push_back(IsWindow(control) ? WindowText(control) : L"(gone)");
+        seen.texts.push_back(IsWindow(control) ? WindowText(control) : L"(gone)");
         RECT r{};
         if (IsWindowVisible(control)) GetWindowRect(control, &r);
-        shown.rects.push_back(r);
+        seen.rects.push_back(r);
     }
+    seen.draws = source.taken.load();
+    seen.lowAccesses = low.seen();
+    return seen;
+}
+
+// The controls and the client area's pixels.
+struct Shown {
+    Seen controls;
+    std::vector<std::uint32_t> pixels;
+};
+
+Shown WhatIsShown(const window::Form1& form, const CountingSource& source,
+                  const testing_support::LowAccessCounter& low) {
+    Shown shown{SeenNow(form, source, low), {}};
     RECT client{};
     GetClientRect(form.hwnd(), &client);
     MapWindowPoints(form.hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
@@ -106,7 +156,7 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
     form.Load();
     form.Show(SW_SHOW);
     SendMessageW(form.Command1(), BM_CLICK, 0, 0);
-    const Shown before = WhatIsShown(form);
+    const Shown before = WhatIsShown(form, source, lowAccesses);
     const long drawsBefore = source.taken.load();
     std::vector<HWND> targets{form.hwnd(), form.Command1(), form.Label2()};
     for (int k = 0; k < 6; ++k) targets.push_back(form.Label1(k));
@@ -122,6 +172,7 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
             std::fill(zeros.begin(), zeros.end(), 0);
             return reinterpret_cast<LPARAM>(zeros.data());
         };
+        Seen last = SeenNow(form, source, lowAccesses);
         const auto settle = [&] {
             const long wanted = markers.load() + 1;
             PostMessageW(marker, kMarker, 0, 0);
@@ -129,6 +180,7 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
         };
         for (HWND target : targets) {
             if (stuckAt) break;
+            const auto windowStarted = std::chrono::steady_clock::now();
             for (UINT message = 0; message <= 0xFFFF; ++message) {
                 if (!LeftOut(message, true) && !PostMessageW(target, message, 0x10, 0x10)) ++refusedPosts;
                 if (!LeftOut(message, false) && !SendNotifyMessageW(target, message, 0x10, 0x10)) {
@@ -147,8 +199,17 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
                         break;
                     }
                     SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
+                    // Which stretch of messages changed what, for the failure's reader.
+                    const Seen now = SeenNow(form, source, lowAccesses);
+                    if (now != last)
+                        std::printf("by 0x%04x to window %p: %s\n", message, static_cast<void*>(target),
+                                    Changes(last, now).c_str());
+                    last = now;
                 }
             }
+            std::printf("window %p: %.1f s\n", static_cast<void*>(target),
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - windowStarted).count());
+            std::fflush(stdout);
         }
         settle();
         // A menu opened on the way is closed as a user would.
@@ -162,6 +223,7 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
                          "FAILED: the loop took no posted message again, by message 0x%04x to window %p "
                          "(answering sent ones: %d)\n",
                          stuckAt, static_cast<void*>(stuckTarget), answeredAtEnd);
+            EnumThreadWindows(GetWindowThreadProcessId(form.hwnd(), nullptr), &NameVisibleWindow, 0);
             std::fflush(stderr);
             ExitProcess(1);
         }
@@ -179,10 +241,11 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
                            << " to window " << stuckTarget;
     ASSERT_TRUE(IsWindow(form.hwnd())) << "the window is gone";
     EXPECT_TRUE(answeredAtEnd) << "the window no longer answers";
-    const Shown after = WhatIsShown(form);
-    EXPECT_EQ(after.texts, before.texts) << "the fields' texts changed";
-    for (size_t k = 0; k < before.rects.size(); ++k)
-        EXPECT_TRUE(EqualRect(&after.rects[k], &before.rects[k])) << "control " << k << " moved, changed size or hid";
+    const Shown after = WhatIsShown(form, source, lowAccesses);
+    EXPECT_EQ(after.controls.texts, before.controls.texts) << "the fields' texts changed";
+    for (size_t k = 0; k < before.controls.rects.size(); ++k)
+        EXPECT_TRUE(EqualRect(&after.controls.rects[k], &before.controls.rects[k]))
+            << "control " << k << " moved, changed size or hid";
     EXPECT_EQ(source.taken.load(), drawsBefore) << "the sweep made a draw";
     EXPECT_TRUE(after.pixels == before.pixels) << "the client area shows something else";
     EXPECT_EQ(lowAccesses.seen(), 0) << "a pointer into nothing was followed";
