@@ -48,10 +48,28 @@ HRESULT TypeInfoFromOleacc(ITypeInfo** info) {
 // WM_GETOBJECT and never collects the answer (ObjectFromLresult) leaves it
 // held for good, with the global atom that names it: the desktop's atom
 // table, which every program on it shares, would fill. A Static answers
-// with 0 and costs nothing; past this many waiting answers the controls do
-// the same, and the client makes the system's own object for the control.
+// with 0 and costs nothing; past this many answers waiting from the last
+// few seconds the controls do the same, and the client makes the system's
+// own object for the control. An older answer no longer holds a place, so
+// that no client can switch the names off for the run; the price is that
+// one that never collects leaks this many answers per period, not one per
+// request. A called answer gives its place back at once.
 constexpr int kMostUncalledAnswers = 16;
-int uncalledAnswers = 0;
+constexpr ULONGLONG kUncalledAnswerPeriodMs = 5000;
+
+// Who holds each place, and since when; null for a free place.
+struct UncalledAnswer {
+    const void* answer = nullptr;
+    ULONGLONG since = 0;
+};
+UncalledAnswer uncalledAnswers[kMostUncalledAnswers];
+
+UncalledAnswer* FreePlace() {
+    const ULONGLONG now = GetTickCount64();
+    for (UncalledAnswer& place : uncalledAnswers)
+        if (!place.answer || now - place.since >= kUncalledAnswerPeriodMs) return &place;
+    return nullptr;
+}
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
@@ -105,9 +123,9 @@ bool FieldName(HWND control, const std::optional<draw::DrawResult>& shown, std::
 class AccessibleControl final : public IAccessible, public IOleWindow {
 public:
     AccessibleControl(HWND control, const std::optional<draw::DrawResult>& shown,
-                      win32::UniqueCom<IAccessible> standard)
-        : control_(control), shown_(shown), standard_(std::move(standard)) {
-        ++uncalledAnswers;
+                      win32::UniqueCom<IAccessible> standard, UncalledAnswer& place)
+        : control_(control), shown_(shown), standard_(std::move(standard)), place_(&place) {
+        place = {this, GetTickCount64()};
     }
     AccessibleControl(const AccessibleControl&) = delete;
     AccessibleControl& operator=(const AccessibleControl&) = delete;
@@ -260,9 +278,10 @@ private:
     ~AccessibleControl() { Called(); }  // Release alone ends it
 
     // The first call of a client (or the end) makes this answer a collected one.
+    // A place taken over since by a newer answer is that one's.
     void Called() {
-        if (uncalled_) --uncalledAnswers;
-        uncalled_ = false;
+        if (place_ && place_->answer == this) *place_ = {};
+        place_ = nullptr;
     }
     IAccessible* Standard() {
         Called();
@@ -283,7 +302,7 @@ private:
     const std::optional<draw::DrawResult>& shown_;  // the window's, which outlives its controls
     win32::UniqueCom<IAccessible> standard_;
     ULONG references_ = 1;
-    bool uncalled_ = true;
+    UncalledAnswer* place_;
 };
 
 // A native accessible object for the control, or 0 to let the system give
@@ -292,13 +311,14 @@ LRESULT AccessibleObjectFor(HWND control, const AccessibleWindow& window, WPARAM
     // LresultFromObject marshals the object: the thread must be in COM.
     if (!window.apartment.Enter()) return 0;
     if (!CreateStdAccessibleObject || !LresultFromObject) return 0;
-    if (uncalledAnswers >= kMostUncalledAnswers) return 0;
+    UncalledAnswer* const place = FreePlace();
+    if (!place) return 0;
     IAccessible* standard = nullptr;
     if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible),
                                          reinterpret_cast<void**>(&standard))))
         return 0;
     win32::UniqueCom<IAccessible> owned(standard);
-    auto* accessible = new (std::nothrow) AccessibleControl(control, window.shown, std::move(owned));
+    auto* accessible = new (std::nothrow) AccessibleControl(control, window.shown, std::move(owned), *place);
     if (!accessible) return 0;
     // LresultFromObject takes its own reference, or gives a negative error.
     const LRESULT result = LresultFromObject(__uuidof(IAccessible), flags, static_cast<IAccessible*>(accessible));

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "draw/RandomSource.h"
+#include "tests/support/AccessibleClient.h"
 #include "tests/support/LowAccesses.h"
 #include "tests/support/ScriptedSource.h"
 #include "tests/support/WaitFor.h"
@@ -371,6 +372,7 @@ struct Cost {
     int atoms = 0;
     DWORD handles = 0;
     long long bytes = 0;
+    ULONGLONG ms = 0;
 };
 
 Cost Now() {
@@ -381,16 +383,23 @@ Cost Now() {
     memory.cb = sizeof memory;
     K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
     now.bytes = static_cast<long long>(memory.PagefileUsage);
+    now.ms = GetTickCount64();
     return now;
 }
 
 Cost Spent(const Cost& before, const Cost& after) {
-    return {after.atoms - before.atoms, after.handles - before.handles, after.bytes - before.bytes};
+    return {after.atoms - before.atoms, after.handles - before.handles, after.bytes - before.bytes,
+            after.ms - before.ms};
 }
+
+// At most 16 answers may wait from any 5 seconds, so a batch that lasts
+// longer may leave 16 more for each such period it spans.
+int WaitingAnswersAtMost(const Cost& batch) { return 16 * static_cast<int>(batch.ms / 5000 + 1); }
 
 // A client that asks WM_GETOBJECT and never collects the answer: a field
 // costs no more than a plain Static, whose answer is the system's, over a
-// run of requests (memory within what the allocator's growth makes noise).
+// run of requests, but for the few answers that may wait in the time the
+// requests took (memory within what the allocator's growth makes noise).
 TEST_F(PostedMessages, UncollectedAccessibleObjectsCostNoMoreThanAStatics) {
     constexpr int kRequests = 2000;
     EndlessSource source;
@@ -425,15 +434,32 @@ TEST_F(PostedMessages, UncollectedAccessibleObjectsCostNoMoreThanAStatics) {
     other.join();
     std::printf(
         "%d uncollected requests: Static %d atoms, %lu handles, %lld bytes; field %d atoms, %lu handles, "
-        "%lld bytes, and %lld bytes for as many again\n",
+        "%lld bytes in %llu ms, and %d atoms, %lld bytes in %llu ms for as many again\n",
         kRequests, staticCost.atoms, staticCost.handles, staticCost.bytes, fieldCost.atoms, fieldCost.handles,
-        fieldCost.bytes, fieldAgain.bytes);
-    EXPECT_LE(fieldCost.atoms, staticCost.atoms + kRequests / 100);
+        fieldCost.bytes, fieldCost.ms, fieldAgain.atoms, fieldAgain.bytes, fieldAgain.ms);
+    // Each waiting answer holds one atom, and no handle of its own.
+    EXPECT_LE(fieldCost.atoms, staticCost.atoms + WaitingAnswersAtMost(fieldCost));
     EXPECT_LE(fieldCost.handles, staticCost.handles + kRequests / 100);
-    // The few answers that may wait cost what the system's marshalling makes
-    // of them (about 10 kB each under Wine 10); past them nothing grows.
-    EXPECT_LE(fieldAgain.atoms, staticCost.atoms);
-    EXPECT_LE(fieldAgain.bytes, staticCost.bytes + 64LL * 1024);
+    // The answers that may wait cost what the system's marshalling makes of
+    // them (about 10 kB each under Wine 10); past them nothing grows.
+    EXPECT_LE(fieldAgain.atoms, staticCost.atoms + WaitingAnswersAtMost(fieldAgain));
+    EXPECT_LE(fieldAgain.bytes, staticCost.bytes + 64LL * 1024 + 16LL * 1024 * WaitingAnswersAtMost(fieldAgain));
+    form.RethrowFailure();
+}
+
+// A client that leaves its answers uncollected holds the fields' own names
+// back only for a while: a reader that comes later hears them again.
+TEST_F(PostedMessages, UncollectedAnswersHoldAFieldsNameBackOnlyForAWhile) {
+    EndlessSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    form.Load();
+    form.Show(SW_SHOW);
+    const auto name = [&] { return testing_support::AskAccessible(form.Label1(0)).name; };
+    for (int k = 0; k < 20; ++k) SendMessageW(form.Label1(0), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    EXPECT_NE(name(), L"红球 1") << "the waiting answers still bound what a client can leave";
+    // Only time lets the waiting answers lapse: polled, far past their few seconds.
+    WaitFor([&] { return name() == L"红球 1"; }, std::chrono::seconds(30));
+    EXPECT_EQ(name(), L"红球 1");
     form.RethrowFailure();
 }
 
