@@ -30,7 +30,10 @@ bool IsInput(UINT message) {
            || Within(message, 0x0245, 0x024A)                  // WM_POINTERUPDATE to WM_POINTERLEAVE (touch, pen)
            || message == 0x024C                                // WM_POINTERCAPTURECHANGED
            || Within(message, 0x024E, 0x024F)                  // WM_POINTERWHEEL, WM_POINTERHWHEEL
-           || message == WM_INPUTLANGCHANGEREQUEST;            // the user picked another input language
+           || message == WM_INPUTLANGCHANGEREQUEST             // the user picked another input language
+           || Within(message, WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION)  // an input method's, to the focus
+           || message == WM_IME_NOTIFY || message == WM_IME_CHAR || message == WM_IME_KEYDOWN ||
+           message == WM_IME_KEYUP;  // (ImmGenerateMessage; none of these carries a pointer)
 }
 
 bool IsTimer(UINT message) { return message == WM_TIMER || message == kSystemTimer; }

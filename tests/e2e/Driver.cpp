@@ -130,7 +130,10 @@ HANDLE DriversJob() {
     static const win32::UniqueHandle job = [] {
         win32::UniqueHandle made(CreateJobObjectW(nullptr, nullptr));
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        // Breakaway allowed: a test program the driver starts that starts one
+        // of its own can then take it out of this job into its own, which
+        // Windows 7 needs, having no nested jobs (AssignProcessToJobObject).
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
         if (!made || !SetInformationJobObject(made.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits))
             throw std::runtime_error("cannot make the driver's job, error " + std::to_string(GetLastError()));
         return made;
