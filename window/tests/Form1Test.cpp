@@ -38,6 +38,7 @@
 #include "window/Layout.h"
 #include "window/MessageLoop.h"
 #include "window/Texts.h"
+#include "window/tests/RunWindow.h"
 
 namespace {
 
@@ -111,17 +112,7 @@ protected:
 
     // Runs the window made last on this thread while `script` drives it from
     // a second one, as a user would from outside; then closes it.
-    void RunWith(const std::function<void()>& script) {
-        window::Form1& form = *form_;
-        form.Load();
-        form.Show(SW_SHOW);
-        std::thread driver([&] {
-            script();
-            PostMessageW(form.hwnd(), WM_CLOSE, 0, 0);
-        });
-        window::RunMessageLoop(form.hwnd());
-        driver.join();
-    }
+    void RunWith(const std::function<void()>& script) { window_testing::RunWith(*form_, script); }
 
     ScriptedSource source;
 

@@ -32,6 +32,7 @@
 #include "window/Layout.h"
 #include "window/MessageLoop.h"
 #include "window/PostedMessages.h"
+#include "window/tests/RunWindow.h"
 
 namespace {
 
@@ -64,20 +65,7 @@ bool DrawAfter(const window::Form1& form) {
     return WaitFor([&] { return FieldsText(form) != before; });
 }
 
-// Runs the window on this thread while `script` drives it from a second one.
-void RunWith(window::Form1& form, const std::function<void()>& script) {
-    form.Load();
-    form.Show(SW_SHOW);
-    std::thread other([&] {
-        script();
-        PostMessageW(form.hwnd(), WM_CLOSE, 0, 0);
-    });
-    window::RunMessageLoop(form.hwnd());
-    other.join();
-    MSG left;
-    while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) {
-    }
-}
+using window_testing::RunWith;
 
 // A timer procedure that no SetTimer registered, as another program would
 // name ExitProcess.
