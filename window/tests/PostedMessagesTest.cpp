@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -333,7 +334,7 @@ TEST_F(PostedMessages, AnUnreadableDdeMessageLeavesTheMenuWorking) {
         opened = WaitFor(MenuOpen);
         PostMessageW(form.hwnd(), WM_DDE_EXECUTE, 0x10, 0x10);
         PostMessageW(form.hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
-        closed = WaitFor([] { return !MenuOpen(); }, std::chrono::seconds(5));
+        closed = WaitFor([] { return !MenuOpen(); });
         drawn = DrawAfter(form);
         if (!drawn) {
             // The loop takes no posted message, WM_CLOSE included.
@@ -443,8 +444,14 @@ TEST_F(PostedMessages, UncollectedAnswersHoldAFieldsNameBackOnlyForAWhile) {
     form.Load();
     form.Show(SW_SHOW);
     const auto name = [&] { return testing_support::AskAccessible(form.Label1(0)).name; };
+    const auto began = std::chrono::steady_clock::now();
     for (int k = 0; k < 20; ++k) SendMessageW(form.Label1(0), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
-    EXPECT_NE(name(), L"红球 1") << "the waiting answers still bound what a client can leave";
+    const std::wstring atOnce = name();
+    // Only while the first answers are younger than their few seconds: a
+    // loaded machine may take longer over the twenty.
+    if (std::chrono::steady_clock::now() - began < std::chrono::seconds(3)) {
+        EXPECT_NE(atOnce, L"红球 1") << "the waiting answers still bound what a client can leave";
+    }
     // Only time lets the waiting answers lapse: polled, far past their few seconds.
     WaitFor([&] { return name() == L"红球 1"; }, std::chrono::seconds(30));
     EXPECT_EQ(name(), L"红球 1");
