@@ -58,6 +58,14 @@ set +e
 rc=$?
 set -e
 tr -d '\r' <"$work/output"
+# A failed program's own log, which goes with the prefix: so that a failure
+# seen once says which case it was.
+tr -d '\r' <"$work/output" | sed -n 's/^FAILED  *\([^:]*\):.*/\1/p' | while read -r failed; do
+  log="$prefix/drive_c/$folder/windows-tests/reports/$failed.log"
+  [ -f "$log" ] || continue
+  echo "----- reports\\$failed.log (its last 60 lines)"
+  tail -n 60 "$log" | tr -d '\r'
+done
 
 programs=$(grep -c '^"%~dp0test_runner.exe" ' "$bundle/run-tests.cmd" || true)
 [ "$programs" -gt 0 ] || { echo "FAIL: run-tests.cmd names no program to run"; exit 1; }
