@@ -253,7 +253,8 @@ TEST_F(PostedMessages, HelpOpensOneBoxAtATime) {
         const auto boxes = [&] { return OpenBoxes(windowThread); };
         const WPARAM help = MAKEWPARAM(window::layout::kHelpItemId, 0);
         PostMessageW(form.hwnd(), WM_COMMAND, help, 0);
-        WaitFor([&] { return boxes() == 1; });
+        // Counted from here: the box may close before the first count below.
+        if (WaitFor([&] { return boxes() == 1; })) mostBoxes = 1;
         const HWND first = FindWindowW(L"#32770", win32::kProgramName);
         for (int k = 0; k < 5; ++k) PostMessageW(form.hwnd(), WM_COMMAND, help, 0);
         // Posted after the five: once the box has closed on it, its loop has
@@ -290,7 +291,7 @@ TEST_F(PostedMessages, NothingPostedUnderTheJackpotsBoxDrawsOrOpensHelp) {
     RunWith(form, [&] {
         const auto boxes = [&] { return OpenBoxes(windowThread); };
         PostMessageW(form.Command1(), BM_CLICK, 0, 0);
-        WaitFor([&] { return boxes() == 1; });
+        if (WaitFor([&] { return boxes() == 1; })) mostBoxes = 1;
         const HWND jackpot = FindWindowW(L"#32770", nullptr);
         PostMessageW(form.Command1(), BM_CLICK, 0, 0);
         PostMessageW(form.Command1(), WM_KEYDOWN, VK_SPACE, 0x00390001);
