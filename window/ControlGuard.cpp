@@ -13,7 +13,7 @@ constexpr UINT_PTR kControlGuardSubclassId = 4;
 LRESULT CALLBACK ControlGuardProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                   DWORD_PTR placement) {
     return Guard(LRESULT{0}, [&] {
-        if (IsForeignClassMessage(message)) return LRESULT{0};
+        if (IsForeignClassMessage(message) || IsForeignCreateOrDestroy(message)) return LRESULT{0};
         switch (message) {
             case WM_CLOSE:
                 return LRESULT{0};

@@ -76,7 +76,7 @@ const LPARAM kForgedProc = reinterpret_cast<LPARAM>(&ForgedTimerProc);
 constexpr UINT kSystemTimer = 0x0118;
 
 enum class Target { kForm, kCommand1, kLabel1First };
-enum class How { kPosted, kSent };
+enum class How { kPosted, kSent, kNotified };
 
 struct Case {
     const char* name;
@@ -101,6 +101,10 @@ const Case kRefused[] = {
     {"sent BCM_GETIDEALSIZE", How::kSent, Target::kCommand1, BCM_GETIDEALSIZE, 0, 0x10},
     {"sent BCM_GETTEXTMARGIN", How::kSent, Target::kCommand1, BCM_GETTEXTMARGIN, 0, 0x10},
     {"sent BCM_SETSPLITINFO", How::kSent, Target::kCommand1, BCM_SETSPLITINFO, 0, 0x10},
+    {"sent WM_NCDESTROY to Command1", How::kSent, Target::kCommand1, WM_NCDESTROY, 0, 0},
+    {"sent WM_NCDESTROY to a field", How::kSent, Target::kLabel1First, WM_NCDESTROY, 0, 0},
+    {"notified BCM_GETIDEALSIZE", How::kNotified, Target::kCommand1, BCM_GETIDEALSIZE, 0, 0x10},
+    {"notified BCM_SETSPLITINFO", How::kNotified, Target::kCommand1, BCM_SETSPLITINFO, 0, 0x10},
     {"posted WM_TIMER with a procedure, to the form", How::kPosted, Target::kForm, WM_TIMER, 0x77, kForgedProc},
     {"posted WM_TIMER with a procedure, to Command1", How::kPosted, Target::kCommand1, WM_TIMER, 0x77, kForgedProc},
     {"posted system timer with a procedure", How::kPosted, Target::kForm, kSystemTimer, 0x77, kForgedProc},
@@ -172,6 +176,8 @@ TEST_F(PostedMessages, WhatOnlyAnotherProgramWouldAskChangesNothing) {
             const HWND target = TargetOf(form, c.target);
             if (c.how == How::kPosted)
                 PostMessageW(target, c.message, c.wParam, c.lParam);
+            else if (c.how == How::kNotified)
+                SendNotifyMessageW(target, c.message, c.wParam, c.lParam);
             else
                 seen[k].answered =
                     SendMessageTimeoutW(target, c.message, c.wParam, c.lParam, SMTO_NORMAL, 3000, nullptr) != 0;
