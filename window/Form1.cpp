@@ -37,6 +37,7 @@ constexpr COLORREF kFieldTextColour = RGB(255, 255, 255);
 constexpr UINT kJackpotStyle = MB_OK | MB_ICONINFORMATION | MB_DEFBUTTON1 | MB_APPLMODAL;  // 0x40
 
 void SetCaption(HWND control, const std::wstring& text) {
+    const OwnChange own;
     win32::Checked("SetWindowText", [&] { return SetWindowTextW(control, text.c_str()); });
 }
 
@@ -108,6 +109,7 @@ Form1::Form1(HINSTANCE instance, draw::RandomSource& source) : instance_(instanc
 }
 
 Form1::~Form1() {
+    const OwnChange own;
     if (hwnd_) DestroyWindow(hwnd_);
 }
 
@@ -257,6 +259,7 @@ void Form1::ScaleResources() {
     win32::UniqueGdi<HBRUSH> brush(win32::Checked("CreatePatternBrush", [&] {
         return gdi::Used().createPatternBrush(picture ? picture.get() : background_.get());
     }));
+    const OwnChange own;
     for (HWND field : label1_)
         if (field) SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     if (label2_) SendMessageW(label2_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
@@ -403,6 +406,12 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case FixedSize::kLeaveMaximisedMessage:
             FixedSize::LeaveMaximised(hwnd_);
             return 0;
+        case WM_CLOSE: {
+            // As DefWindowProc would, but as the program's own destruction.
+            const OwnChange own;
+            DestroyWindow(hwnd_);
+            return 0;
+        }
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;

@@ -86,7 +86,16 @@ bool IsSentOnlyMessage(UINT message) {
     }
 }
 
-bool SentByAnotherThread() { return (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0; }
+namespace {
+thread_local int ownChanges = 0;
+}  // namespace
+
+OwnChange::OwnChange() noexcept { ++ownChanges; }
+OwnChange::~OwnChange() { --ownChanges; }
+
+bool SentByAnotherThread() {
+    return ownChanges == 0 && (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0;
+}
 
 bool IsForeignCreateOrDestroy(UINT message) {
     switch (message) {

@@ -24,6 +24,21 @@ bool IsForeignCreateOrDestroy(UINT message);
 // The message being handled came from another thread, of this process or any.
 bool SentByAnotherThread();
 
+// InSendMessageEx answers for the message another thread sent as long as it
+// is being handled, so also for the messages the program sends its own
+// windows meanwhile: a send on the window's own thread calls the procedure
+// directly. While one of these lives, the program is changing its own
+// windows (a draw's texts, a font, their destruction), and what reaches them
+// is its own, however the change began (a click another program sent, its
+// WM_CLOSE).
+class OwnChange {
+public:
+    OwnChange() noexcept;
+    OwnChange(const OwnChange&) = delete;
+    OwnChange& operator=(const OwnChange&) = delete;
+    ~OwnChange();
+};
+
 // Where a posted message is going: to `form` itself, to one of its controls,
 // to a message box it owns (or a box's control), or elsewhere on the thread.
 enum class PostedTo { kForm, kFormControl, kOwnedBox, kOwnedBoxControl, kElsewhere };

@@ -233,6 +233,31 @@ TEST_F(PostedMessages, WhatReadersAndTestToolsSendStillWorks) {
     form.RethrowFailure();
 }
 
+// A close that another program sends, as a posted one does, ends the
+// program: its window and its loop.
+TEST_F(PostedMessages, ACloseSentByAnotherThreadEndsTheWindowAndItsLoop) {
+    EndlessSource source;
+    window::Form1 form(GetModuleHandleW(nullptr), source);
+    form.Load();
+    form.Show(SW_SHOW);
+    const DWORD windowThread = GetCurrentThreadId();
+    std::atomic<bool> ended{false};
+    bool answered = false;
+    std::thread other([&] {
+        DrawAfter(form);
+        answered = SendMessageTimeoutW(form.hwnd(), WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, nullptr) != 0;
+        // Where the window's end did not end the loop, the test's own WM_QUIT does.
+        if (!WaitFor([&] { return ended.load(); })) PostThreadMessageW(windowThread, WM_QUIT, 1, 0);
+    });
+    const int code = window::RunMessageLoop(form.hwnd());
+    ended = true;
+    other.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(code, 0) << "the loop went on after the window's end";
+    EXPECT_EQ(form.hwnd(), nullptr) << "the window did not see its own end";
+    form.RethrowFailure();
+}
+
 // The visible windows of class #32770 on a thread: its open boxes.
 BOOL CALLBACK CountBox(HWND window, LPARAM count) {
     wchar_t name[16] = {};
