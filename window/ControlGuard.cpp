@@ -17,6 +17,14 @@ LRESULT CALLBACK ControlGuardProc(HWND control, UINT message, WPARAM wParam, LPA
         switch (message) {
             case WM_CLOSE:
                 return LRESULT{0};
+            // What the controls show, and in which font, is the program's to
+            // write. Another program can send WM_SETTEXT to them (SetWindowText's
+            // remarks tell it to) and WM_SETFONT, and would blank, fake or
+            // garble the draw.
+            case WM_SETTEXT:
+            case WM_SETFONT:
+                if (SentByAnotherThread()) return LRESULT{0};
+                break;
             case WM_SYSCOMMAND:
                 if (FixedSize::ControlRefusesSystemCommand(wParam)) return LRESULT{0};
                 break;

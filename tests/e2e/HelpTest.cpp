@@ -107,26 +107,22 @@ TEST_F(HelpTest, RightPressOutsideTheFieldsOpensTheMenu) {
 }
 
 TEST_F(HelpTest, PressesInsideFieldsAndOtherButtonsOpenNothing) {
-    App app(Logged());
-    using window::layout::kLabel1FirstId, window::layout::kLabel2Id;
     const testing_support::DesignedLayout& designed = testing_support::DesignedLayoutAt(96);
     std::vector<testing_support::PixelRect> fields(designed.label1.begin(), designed.label1.end());
     fields.push_back(designed.label2);
-    const auto emptyFields = [&app] {
-        for (int id : {kLabel1FirstId, kLabel1FirstId + 1, kLabel1FirstId + 2, kLabel1FirstId + 3, kLabel1FirstId + 4,
-                       kLabel1FirstId + 5, kLabel2Id})
-            SendMessageTimeoutW(app.Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_ABORTIFHUNG, 5000,
-                                nullptr);
-    };
-    for (int round = 0; round < 2; ++round) {  // empty fields, then fields with numbers
-        for (const testing_support::PixelRect& f : fields) {
-            const int left = f.left, top = f.top, right = left + f.width - 1, bottom = top + f.height - 1;
-            for (const POINT p :
-                 {POINT{left, top}, POINT{right, bottom}, POINT{(left + right) / 2, (top + bottom) / 2}}) {
-                if (round == 0) emptyFields();  // as before the first draw; the marker's draw fills them
-                app.MouseDown(p.x, p.y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-                ASSERT_TRUE(NoMenuOpened(app)) << "right press at " << p.x << "," << p.y;
-            }
+    // Before the first draw the fields are empty: a window of its own for
+    // each, whose first draw is the marker.
+    for (const testing_support::PixelRect& f : fields) {
+        App fresh(Logged());
+        fresh.MouseDown(f.left + f.width / 2, f.top + f.height / 2, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+        ASSERT_TRUE(NoMenuOpened(fresh)) << "right press in the empty field at " << f.left << "," << f.top;
+    }
+    App app(Logged());
+    for (const testing_support::PixelRect& f : fields) {
+        const int left = f.left, top = f.top, right = left + f.width - 1, bottom = top + f.height - 1;
+        for (const POINT p : {POINT{left, top}, POINT{right, bottom}, POINT{(left + right) / 2, (top + bottom) / 2}}) {
+            app.MouseDown(p.x, p.y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+            ASSERT_TRUE(NoMenuOpened(app)) << "right press at " << p.x << "," << p.y;
         }
     }
     for (const auto& [down, up] : {std::pair{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},

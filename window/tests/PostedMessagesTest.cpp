@@ -59,6 +59,14 @@ std::wstring FieldsText(const window::Form1& form) {
     return texts + WindowText(form.Label2());
 }
 
+// What the controls show: their texts and their fonts.
+std::wstring ControlsShow(const window::Form1& form) {
+    std::wstring shown = FieldsText(form) + L" " + WindowText(form.Command1());
+    for (HWND control : {form.Label1(0), form.Label2(), form.Command1()})
+        shown += L" " + std::to_wstring(SendMessageW(control, WM_GETFONT, 0, 0));
+    return shown;
+}
+
 // A posted click, and its draw on the screen.
 bool DrawAfter(const window::Form1& form) {
     const std::wstring before = FieldsText(form);
@@ -101,6 +109,9 @@ const Case kRefused[] = {
     {"sent BCM_GETIDEALSIZE", How::kSent, Target::kCommand1, BCM_GETIDEALSIZE, 0, 0x10},
     {"sent BCM_GETTEXTMARGIN", How::kSent, Target::kCommand1, BCM_GETTEXTMARGIN, 0, 0x10},
     {"sent BCM_SETSPLITINFO", How::kSent, Target::kCommand1, BCM_SETSPLITINFO, 0, 0x10},
+    {"sent WM_SETTEXT to a field", How::kSent, Target::kLabel1First, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"")},
+    {"sent WM_SETTEXT to Command1", How::kSent, Target::kCommand1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"x")},
+    {"sent WM_SETFONT to a field", How::kSent, Target::kLabel1First, WM_SETFONT, 0, TRUE},
     {"sent WM_NCDESTROY to Command1", How::kSent, Target::kCommand1, WM_NCDESTROY, 0, 0},
     {"sent WM_NCDESTROY to a field", How::kSent, Target::kLabel1First, WM_NCDESTROY, 0, 0},
     {"notified BCM_GETIDEALSIZE", How::kNotified, Target::kCommand1, BCM_GETIDEALSIZE, 0, 0x10},
@@ -165,7 +176,7 @@ TEST_F(PostedMessages, WhatOnlyAnotherProgramWouldAskChangesNothing) {
     EndlessSource source;
     window::Form1 form(GetModuleHandleW(nullptr), source);
     struct Seen {
-        bool drawn = false, answered = true, inPlace = true, controlsLeft = true;
+        bool drawn = false, answered = true, inPlace = true, controlsLeft = true, shownKept = true;
     };
     std::vector<Seen> seen(std::size(kRefused));
     RunWith(form, [&] {
@@ -174,6 +185,7 @@ TEST_F(PostedMessages, WhatOnlyAnotherProgramWouldAskChangesNothing) {
         for (size_t k = 0; k < std::size(kRefused); ++k) {
             const Case& c = kRefused[k];
             const HWND target = TargetOf(form, c.target);
+            const std::wstring shown = ControlsShow(form);
             if (c.how == How::kPosted)
                 PostMessageW(target, c.message, c.wParam, c.lParam);
             else if (c.how == How::kNotified)
@@ -181,6 +193,8 @@ TEST_F(PostedMessages, WhatOnlyAnotherProgramWouldAskChangesNothing) {
             else
                 seen[k].answered =
                     SendMessageTimeoutW(target, c.message, c.wParam, c.lParam, SMTO_NORMAL, 3000, nullptr) != 0;
+            // A sent message has been handled once its send returns.
+            seen[k].shownKept = ControlsShow(form) == shown;
             seen[k].drawn = DrawAfter(form);
             seen[k].controlsLeft = IsWindow(form.Label1(0)) && IsWindow(form.Command1());
             seen[k].inPlace = SameRects(ControlRects(form), placed);
@@ -199,6 +213,7 @@ TEST_F(PostedMessages, WhatOnlyAnotherProgramWouldAskChangesNothing) {
         EXPECT_TRUE(seen[k].drawn) << kRefused[k].name << ": no draw after it";
         EXPECT_TRUE(seen[k].controlsLeft) << kRefused[k].name << ": a control is gone";
         EXPECT_TRUE(seen[k].inPlace) << kRefused[k].name << ": a control moved, changed size or hid";
+        EXPECT_TRUE(seen[k].shownKept) << kRefused[k].name << ": what the controls show changed";
     }
     EXPECT_EQ(lowAccesses.seen(), 0) << "a pointer into nothing was followed";
     EXPECT_EQ(forgedCalls.load(), 0) << "a forged timer procedure was called";
