@@ -18,14 +18,23 @@ public:
 
     int seen() const { return Counted().load(); }
 
+    // The calling thread's own accesses are not counted: a test's sender
+    // whose system calls read its own pointers into nothing (Wine's
+    // PostMessage reads a DDE message's memory in the sender).
+    static void IgnoreThisThread() { Ignored() = true; }
+
 private:
     static std::atomic<int>& Counted() {
         static std::atomic<int> counted{0};
         return counted;
     }
+    static bool& Ignored() {
+        thread_local bool ignored = false;
+        return ignored;
+    }
     static LONG CALLBACK Count(EXCEPTION_POINTERS* exception) {
         const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-        if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2 &&
+        if (!Ignored() && record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2 &&
             record.ExceptionInformation[1] < 0x10000)
             ++Counted();
         return EXCEPTION_CONTINUE_SEARCH;

@@ -58,10 +58,11 @@ private:
 
 // What ends a program by design: closing it, quitting its loop, the end of
 // the session, the window's destruction posted; and what draws or opens
-// the pop-up menu by design.
-bool LeftOut(UINT message, bool posted) {
+// the pop-up menu by design: a click, the left release that ends a press of
+// the button (pressed by a posted left press or BM_SETSTATE), a right press.
+bool LeftOut(UINT message, bool posted, bool toButton) {
     return message == WM_CLOSE || message == WM_QUIT || message == WM_ENDSESSION || (posted && message == WM_DESTROY) ||
-           message == BM_CLICK || message == WM_RBUTTONDOWN;
+           message == BM_CLICK || message == WM_RBUTTONDOWN || (toButton && message == WM_LBUTTONUP);
 }
 
 // A window of the test's own on the window's thread: a posted marker that
@@ -167,6 +168,8 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
     long refusedPosts = 0, syncOnly = 0, unanswered = 0;
     const auto started = std::chrono::steady_clock::now();
     std::thread other([&] {
+        // Only what the window's side follows counts.
+        testing_support::LowAccessCounter::IgnoreThisThread();
         std::vector<std::uint8_t> zeros(64 * 1024);
         const auto zeroed = [&] {
             std::fill(zeros.begin(), zeros.end(), 0);
@@ -181,9 +184,10 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
         for (HWND target : targets) {
             if (stuckAt) break;
             const auto windowStarted = std::chrono::steady_clock::now();
+            const bool toButton = target == form.Command1();
             for (UINT message = 0; message <= 0xFFFF; ++message) {
-                if (!LeftOut(message, true) && !PostMessageW(target, message, 0x10, 0x10)) ++refusedPosts;
-                if (!LeftOut(message, false) && !SendNotifyMessageW(target, message, 0x10, 0x10)) {
+                if (!LeftOut(message, true, toButton) && !PostMessageW(target, message, 0x10, 0x10)) ++refusedPosts;
+                if (!LeftOut(message, false, toButton) && !SendNotifyMessageW(target, message, 0x10, 0x10)) {
                     if (GetLastError() == ERROR_MESSAGE_SYNC_ONLY) {
                         ++syncOnly;
                         const LPARAM buffer = zeroed();
