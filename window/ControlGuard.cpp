@@ -17,13 +17,15 @@ LRESULT CALLBACK ControlGuardProc(HWND control, UINT message, WPARAM wParam, LPA
         switch (message) {
             case WM_CLOSE:
                 return LRESULT{0};
-            // What the controls show, and in which font, is the program's to
-            // write. Another program can send WM_SETTEXT to them (SetWindowText's
-            // remarks tell it to) and WM_SETFONT, and would blank, fake or
-            // garble the draw.
+            // What the controls show, in which font, and whether at all is
+            // the program's to say. Another program can send them WM_SETTEXT
+            // (SetWindowText's remarks tell it to), WM_SETFONT or
+            // WM_SETREDRAW(FALSE), which hides a control (its page), and so
+            // blank, fake, garble or hide the draw.
             case WM_SETTEXT:
             case WM_SETFONT:
-                if (SentByAnotherThread()) return LRESULT{0};
+            case WM_SETREDRAW:
+                if (IsAnotherThreadsLook(message, wParam, lParam)) return LRESULT{0};
                 break;
             case WM_SYSCOMMAND:
                 if (FixedSize::ControlRefusesSystemCommand(wParam)) return LRESULT{0};

@@ -37,8 +37,12 @@ constexpr COLORREF kFieldTextColour = RGB(255, 255, 255);
 constexpr UINT kJackpotStyle = MB_OK | MB_ICONINFORMATION | MB_DEFBUTTON1 | MB_APPLMODAL;  // 0x40
 
 void SetCaption(HWND control, const std::wstring& text) {
-    const OwnChange own;
-    win32::Checked("SetWindowText", [&] { return SetWindowTextW(control, text.c_str()); });
+    // Sent, not through SetWindowText, so that the guard meets this very
+    // buffer: a send on the window's own thread calls its procedures directly.
+    const OwnText own(text.c_str());
+    win32::Checked("WM_SETTEXT", [&] {
+        return SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) != FALSE;
+    });
 }
 
 HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, const layout::PixelBox& box,
@@ -109,7 +113,6 @@ Form1::Form1(HINSTANCE instance, draw::RandomSource& source) : instance_(instanc
 }
 
 Form1::~Form1() {
-    const OwnChange own;
     if (hwnd_) DestroyWindow(hwnd_);
 }
 
@@ -259,7 +262,7 @@ void Form1::ScaleResources() {
     win32::UniqueGdi<HBRUSH> brush(win32::Checked("CreatePatternBrush", [&] {
         return gdi::Used().createPatternBrush(picture ? picture.get() : background_.get());
     }));
-    const OwnChange own;
+    const OwnFont own(font.get());
     for (HWND field : label1_)
         if (field) SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     if (label2_) SendMessageW(label2_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
@@ -408,7 +411,7 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CLOSE: {
             // As DefWindowProc would, but as the program's own destruction.
-            const OwnChange own;
+            const OwnDestruction own;
             DestroyWindow(hwnd_);
             return 0;
         }

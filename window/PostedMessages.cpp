@@ -86,24 +86,45 @@ bool IsSentOnlyMessage(UINT message) {
     }
 }
 
+bool SentByAnotherThread() { return (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0; }
+
 namespace {
-thread_local int ownChanges = 0;
+// The program's windows all live on one thread.
+const wchar_t* ownText = nullptr;
+HFONT ownFont = nullptr;
+bool ownDestruction = false;
 }  // namespace
 
-OwnChange::OwnChange() noexcept { ++ownChanges; }
-OwnChange::~OwnChange() { --ownChanges; }
+OwnText::OwnText(const wchar_t* text) noexcept : before_(ownText) { ownText = text; }
+OwnText::~OwnText() { ownText = before_; }
+OwnFont::OwnFont(HFONT font) noexcept : before_(ownFont) { ownFont = font; }
+OwnFont::~OwnFont() { ownFont = before_; }
+OwnDestruction::OwnDestruction() noexcept : before_(ownDestruction) { ownDestruction = true; }
+OwnDestruction::~OwnDestruction() { ownDestruction = before_; }
 
-bool SentByAnotherThread() {
-    return ownChanges == 0 && (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0;
+bool IsAnotherThreadsLook(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!SentByAnotherThread()) return false;
+    switch (message) {
+        case WM_SETTEXT:
+            // Another process's text comes as a copy, at another address.
+            return !ownText || reinterpret_cast<const wchar_t*>(lParam) != ownText;
+        case WM_SETFONT:
+            return !ownFont || reinterpret_cast<HFONT>(wParam) != ownFont;
+        case WM_SETREDRAW:  // the program sends none
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool IsForeignCreateOrDestroy(UINT message) {
     switch (message) {
         case WM_NCCREATE:
         case WM_CREATE:
+            return SentByAnotherThread();
         case WM_DESTROY:
         case WM_NCDESTROY:
-            return SentByAnotherThread();
+            return SentByAnotherThread() && !ownDestruction;
         default:
             return false;
     }

@@ -24,20 +24,51 @@ bool IsForeignCreateOrDestroy(UINT message);
 // The message being handled came from another thread, of this process or any.
 bool SentByAnotherThread();
 
-// InSendMessageEx answers for the message another thread sent as long as it
-// is being handled, so also for the messages the program sends its own
-// windows meanwhile: a send on the window's own thread calls the procedure
-// directly. While one of these lives, the program is changing its own
-// windows (a draw's texts, a font, their destruction), and what reaches them
-// is its own, however the change began (a click another program sent, its
-// WM_CLOSE).
-class OwnChange {
+// What the program itself is sending its own windows just now: a text, a
+// font, or their destruction. InSendMessageEx goes on answering "sent by
+// another thread" while such a message is handled, so also for what the
+// program sends its own windows meanwhile (a send on the window's own thread
+// calls the procedure directly): the draw that another program's BM_CLICK
+// makes, the destruction its WM_CLOSE starts. And while the program waits
+// inside such a send (another program's hook can make it wait), other
+// threads' sent messages get in. So the program's own are known by what they
+// carry: its text, its font, destroy messages within its own DestroyWindow.
+class OwnText {
 public:
-    OwnChange() noexcept;
-    OwnChange(const OwnChange&) = delete;
-    OwnChange& operator=(const OwnChange&) = delete;
-    ~OwnChange();
+    explicit OwnText(const wchar_t* text) noexcept;
+    OwnText(const OwnText&) = delete;
+    OwnText& operator=(const OwnText&) = delete;
+    ~OwnText();
+
+private:
+    const wchar_t* before_;
 };
+
+class OwnFont {
+public:
+    explicit OwnFont(HFONT font) noexcept;
+    OwnFont(const OwnFont&) = delete;
+    OwnFont& operator=(const OwnFont&) = delete;
+    ~OwnFont();
+
+private:
+    HFONT before_;
+};
+
+class OwnDestruction {
+public:
+    OwnDestruction() noexcept;
+    OwnDestruction(const OwnDestruction&) = delete;
+    OwnDestruction& operator=(const OwnDestruction&) = delete;
+    ~OwnDestruction();
+
+private:
+    bool before_;
+};
+
+// Another thread sent this WM_SETTEXT, WM_SETFONT or WM_SETREDRAW, and it is
+// none of the program's own.
+bool IsAnotherThreadsLook(UINT message, WPARAM wParam, LPARAM lParam);
 
 // Where a posted message is going: to `form` itself, to one of its controls,
 // to a message box it owns (or a box's control), or elsewhere on the thread.

@@ -706,18 +706,39 @@ TEST_F(Form1, ARealDpiChangeIsTakenAndLandsOnTheWorkArea) {
         const char* what;
         RECT suggested;
         POINT at;  // the frame's top-left corner then, -1 for "as suggested"
+        // As when it comes while the thread handles another thread's sent
+        // message (the jackpot's box that another program's click opened).
+        bool insideAnotherThreadsSend;
     } kCases[] = {
-        {"across the left edge", {-40, 100, -40 + 400, 100 + 200}, {work.left, 100}},
-        {"off every screen", {-100000, -100000, -100000 + 400, -100000 + 200}, {work.left, work.top}},
-        {"beyond the lower right", {5000, 5000, 5000 + 400, 5000 + 200}, {-1, -1}},
-        {"on the screen", {30, 40, 30 + 400, 40 + 200}, {30, 40}},
+        {"across the left edge", {-40, 100, -40 + 400, 100 + 200}, {work.left, 100}, false},
+        {"off every screen", {-100000, -100000, -100000 + 400, -100000 + 200}, {work.left, work.top}, false},
+        {"beyond the lower right", {5000, 5000, 5000 + 400, 5000 + 200}, {-1, -1}, false},
+        {"on the screen", {30, 40, 30 + 400, 40 + 200}, {30, 40}, false},
+        {"inside another thread's send", {30, 40, 30 + 400, 40 + 200}, {30, 40}, true},
     };
     UINT dpi = 96;
     for (const auto& c : kCases) {
         dpi = dpi == 144 ? 96 : 144;
         const HFONT font = reinterpret_cast<HFONT>(SendMessageW(form.Label1(0), WM_GETFONT, 0, 0));
         WindowsGives(dpi);
-        SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&c.suggested));
+        const auto send = [&] {
+            SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&c.suggested));
+        };
+        if (c.insideAnotherThreadsSend) {
+            const win32::UniqueHandle sent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+            std::thread other([&] {
+                send();
+                SetEvent(sent.get());
+            });
+            HANDLE done = sent.get();
+            while (MsgWaitForMultipleObjects(1, &done, FALSE, 10000, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+                MSG taken;
+                PeekMessageW(&taken, nullptr, 0, 0, PM_NOREMOVE);  // takes the sent message
+            }
+            other.join();
+        } else {
+            send();
+        }
         RECT frame{}, client{};
         GetWindowRect(form.hwnd(), &frame);
         GetClientRect(form.hwnd(), &client);

@@ -28,6 +28,7 @@
 #include "tests/support/ScriptedSource.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/WindowText.h"
+#include "win32/Handles.h"
 #include "win32/ProgramName.h"
 #include "window/Form1.h"
 #include "window/Layout.h"
@@ -59,13 +60,16 @@ std::wstring FieldsText(const window::Form1& form) {
     return texts + WindowText(form.Label2());
 }
 
-// What the controls show: their texts and their fonts.
-std::wstring ControlsShow(const window::Form1& form) {
-    std::wstring shown = FieldsText(form) + L" " + WindowText(form.Command1());
-    for (HWND control : {form.Label1(0), form.Label2(), form.Command1()})
-        shown += L" " + std::to_wstring(SendMessageW(control, WM_GETFONT, 0, 0));
-    return shown;
+// How the controls look whatever the draw: the button's text, the fields' fonts.
+std::wstring Looks(const window::Form1& form) {
+    std::wstring looks = WindowText(form.Command1());
+    for (HWND control : {form.Label1(0), form.Label1(5), form.Label2()})
+        looks += L" " + std::to_wstring(SendMessageW(control, WM_GETFONT, 0, 0));
+    return looks;
 }
+
+// What the controls show: the draw's texts, and how they look.
+std::wstring ControlsShow(const window::Form1& form) { return FieldsText(form) + L" " + Looks(form); }
 
 // A posted click, and its draw on the screen.
 bool DrawAfter(const window::Form1& form) {
@@ -112,6 +116,9 @@ const Case kRefused[] = {
     {"sent WM_SETTEXT to a field", How::kSent, Target::kLabel1First, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"")},
     {"sent WM_SETTEXT to Command1", How::kSent, Target::kCommand1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"x")},
     {"sent WM_SETFONT to a field", How::kSent, Target::kLabel1First, WM_SETFONT, 0, TRUE},
+    {"posted WM_SETFONT to a field", How::kPosted, Target::kLabel1First, WM_SETFONT, 0, TRUE},
+    {"sent WM_SETREDRAW(FALSE) to a field", How::kSent, Target::kLabel1First, WM_SETREDRAW, FALSE, 0},
+    {"sent WM_SETREDRAW(FALSE) to Command1", How::kSent, Target::kCommand1, WM_SETREDRAW, FALSE, 0},
     {"sent WM_NCDESTROY to Command1", How::kSent, Target::kCommand1, WM_NCDESTROY, 0, 0},
     {"sent WM_NCDESTROY to a field", How::kSent, Target::kLabel1First, WM_NCDESTROY, 0, 0},
     {"notified BCM_GETIDEALSIZE", How::kNotified, Target::kCommand1, BCM_GETIDEALSIZE, 0, 0x10},
@@ -185,7 +192,7 @@ TEST_F(PostedMessages, WhatOnlyAnotherProgramWouldAskChangesNothing) {
         for (size_t k = 0; k < std::size(kRefused); ++k) {
             const Case& c = kRefused[k];
             const HWND target = TargetOf(form, c.target);
-            const std::wstring shown = ControlsShow(form);
+            const std::wstring shown = ControlsShow(form), looks = Looks(form);
             if (c.how == How::kPosted)
                 PostMessageW(target, c.message, c.wParam, c.lParam);
             else if (c.how == How::kNotified)
@@ -193,9 +200,11 @@ TEST_F(PostedMessages, WhatOnlyAnotherProgramWouldAskChangesNothing) {
             else
                 seen[k].answered =
                     SendMessageTimeoutW(target, c.message, c.wParam, c.lParam, SMTO_NORMAL, 3000, nullptr) != 0;
-            // A sent message has been handled once its send returns.
-            seen[k].shownKept = ControlsShow(form) == shown;
+            // A sent message has been handled once its send returns; any
+            // other, once the click after it has drawn.
+            seen[k].shownKept = c.how != How::kSent || ControlsShow(form) == shown;
             seen[k].drawn = DrawAfter(form);
+            seen[k].shownKept = seen[k].shownKept && Looks(form) == looks;
             seen[k].controlsLeft = IsWindow(form.Label1(0)) && IsWindow(form.Command1());
             seen[k].inPlace = SameRects(ControlRects(form), placed);
             if (!seen[k].controlsLeft || !seen[k].drawn) break;
@@ -248,28 +257,102 @@ TEST_F(PostedMessages, WhatReadersAndTestToolsSendStillWorks) {
     form.RethrowFailure();
 }
 
+bool MenuOpen() {
+    const HWND menu = FindWindowW(L"#32768", nullptr);
+    return menu && IsWindowVisible(menu);
+}
+
 // A close that another program sends, as a posted one does, ends the
-// program: its window and its loop.
+// program, its window and its loop: idle, and with the pop-up menu open.
 TEST_F(PostedMessages, ACloseSentByAnotherThreadEndsTheWindowAndItsLoop) {
+    for (const bool menuOpen : {false}) {
+        EndlessSource source;
+        window::Form1 form(GetModuleHandleW(nullptr), source);
+        form.Load();
+        form.Show(SW_SHOW);
+        const DWORD windowThread = GetCurrentThreadId();
+        std::atomic<bool> ended{false};
+        bool answered = false, opened = true;
+        std::thread other([&] {
+            DrawAfter(form);
+            if (menuOpen) {
+                PostMessageW(form.hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form.Command1()),
+                             MAKELPARAM(-1, -1));
+                opened = WaitFor(MenuOpen);
+            }
+            answered = SendMessageTimeoutW(form.hwnd(), WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, nullptr) != 0;
+            // Where the window's end did not end the loop, the test's own WM_QUIT does.
+            if (!WaitFor([&] { return ended.load(); })) PostThreadMessageW(windowThread, WM_QUIT, 1, 0);
+        });
+        const int code = window::RunMessageLoop(form.hwnd());
+        ended = true;
+        other.join();
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(code, 0) << "the loop went on after the window's end" << (menuOpen ? ", the menu open" : "");
+        EXPECT_EQ(form.hwnd(), nullptr) << "the window did not see its own end";
+        form.RethrowFailure();
+    }
+}
+
+// While the program sends its own text, something on its thread (another
+// program's hook, a WinEvent hook, a COM call) may wait on another thread,
+// and the thread then takes what other threads send it. Here a hook on the
+// window's thread waits on a helper thread during the draw's first text, and
+// the helper sends what the program must not take from anyone else.
+namespace waiting_draw {
+HWND helper = nullptr;
+const window::Form1* form = nullptr;
+std::atomic<bool> armed{false};
+LRESULT CALLBACK HelperProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_APP) return DefWindowProcW(window, message, wParam, lParam);
+    SendMessageW(form->Command1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"FAKE"));
+    SendMessageW(form->Label1(0), WM_SETFONT, 0, FALSE);
+    SendMessageW(form->Label1(1), WM_SETREDRAW, FALSE, 0);
+    SendMessageW(form->hwnd(), WM_DESTROY, 0, 0);
+    return 0;
+}
+LRESULT CALLBACK OnWindowThread(int code, WPARAM wParam, LPARAM lParam) {
+    const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent.message == WM_SETTEXT && armed.exchange(false)) SendMessageW(helper, WM_APP, 0, 0);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+}  // namespace waiting_draw
+
+TEST_F(PostedMessages, WhatOtherThreadsSendWhileTheDrawWaitsChangesNothing) {
     EndlessSource source;
     window::Form1 form(GetModuleHandleW(nullptr), source);
-    form.Load();
-    form.Show(SW_SHOW);
-    const DWORD windowThread = GetCurrentThreadId();
-    std::atomic<bool> ended{false};
-    bool answered = false;
-    std::thread other([&] {
-        DrawAfter(form);
-        answered = SendMessageTimeoutW(form.hwnd(), WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, nullptr) != 0;
-        // Where the window's end did not end the loop, the test's own WM_QUIT does.
-        if (!WaitFor([&] { return ended.load(); })) PostThreadMessageW(windowThread, WM_QUIT, 1, 0);
+    waiting_draw::form = &form;
+    std::atomic<DWORD> helperThread{0};
+    std::thread helper([&] {
+        waiting_draw::helper =
+            CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        SetWindowLongPtrW(waiting_draw::helper, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&waiting_draw::HelperProc));
+        helperThread = GetCurrentThreadId();
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+        DestroyWindow(waiting_draw::helper);
     });
-    const int code = window::RunMessageLoop(form.hwnd());
-    ended = true;
-    other.join();
-    EXPECT_TRUE(answered);
-    EXPECT_EQ(code, 0) << "the loop went on after the window's end";
-    EXPECT_EQ(form.hwnd(), nullptr) << "the window did not see its own end";
+    WaitFor([&] { return helperThread.load() != 0; });
+    const win32::UniqueHook hook(
+        SetWindowsHookExW(WH_CALLWNDPROC, &waiting_draw::OnWindowThread, nullptr, GetCurrentThreadId()));
+    std::wstring looksBefore, looksAfter;
+    bool drawnAfter = false, visible = false;
+    RunWith(form, [&] {
+        DrawAfter(form);
+        looksBefore = Looks(form);
+        waiting_draw::armed = true;
+        DrawAfter(form);
+        looksAfter = Looks(form);
+        visible = IsWindowVisible(form.Label1(1)) != FALSE;
+        drawnAfter = DrawAfter(form);
+    });
+    PostThreadMessageW(helperThread, WM_QUIT, 0, 0);
+    helper.join();
+    EXPECT_FALSE(waiting_draw::armed) << "the hook never waited";
+    EXPECT_EQ(looksAfter, looksBefore) << "the button's text or a field's font changed";
+    EXPECT_TRUE(visible) << "a field was hidden";
+    EXPECT_TRUE(drawnAfter) << "the window or its loop is gone";
     form.RethrowFailure();
 }
 
@@ -363,11 +446,6 @@ TEST_F(PostedMessages, NothingPostedUnderTheJackpotsBoxDrawsOrOpensHelp) {
     EXPECT_EQ(underTheBox, L"12 16 25 26 27 31 05") << "the draw changed under the jackpot's box";
     EXPECT_EQ(afterTheBox, L"01 02 03 04 05 06 07") << "no draw once the box was closed";
     form.RethrowFailure();
-}
-
-bool MenuOpen() {
-    const HWND menu = FindWindowW(L"#32768", nullptr);
-    return menu && IsWindowVisible(menu);
 }
 
 // A posted WM_DDE_EXECUTE with no global memory behind it, while the pop-up
