@@ -456,6 +456,14 @@ void Form1::OnCommand(int id, int code) {
 void Form1::OnMouseDown(short button, LPARAM point) {
     // The handler reads no modifier keys, so none are gathered for it.
     help::Form_MouseDown(hwnd_, GetSubMenu(HiddenMenu(), 0), button, 0, GET_X_LPARAM(point), GET_Y_LPARAM(point));
+    QuitAgainIfClosedInTheMenu();
+}
+
+void Form1::QuitAgainIfClosedInTheMenu() const {
+    // A WM_CLOSE sent while the menu was open ends the form inside the
+    // menu's loop, which may take the WM_QUIT that the end posted (Wine 8's
+    // does) and not post it again: the program's loop would never end.
+    if (!hwnd_) PostQuitMessage(0);
 }
 
 LRESULT Form1::OnContextMenu(WPARAM wParam, LPARAM lParam) {
@@ -465,6 +473,7 @@ LRESULT Form1::OnContextMenu(WPARAM wParam, LPARAM lParam) {
     // the menu already, or it fell in a field, so it opens nothing here.
     if (GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1) {
         help::Form_MenuKey(hwnd_, GetSubMenu(HiddenMenu(), 0));
+        QuitAgainIfClosedInTheMenu();
         return 0;
     }
     return DefWindowProcW(hwnd_, WM_CONTEXTMENU, wParam, lParam);

@@ -70,6 +70,7 @@ private:
     LRESULT OnCtlColorStatic(HDC dc, HWND field);
     void OnCommand(int id, int code);
     void OnMouseDown(short button, LPARAM point);
+    void QuitAgainIfClosedInTheMenu() const;
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     void OnSetFocus();
     void OnDpiChanged(UINT dpi, const RECT& suggested);

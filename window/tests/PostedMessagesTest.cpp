@@ -265,7 +265,7 @@ bool MenuOpen() {
 // A close that another program sends, as a posted one does, ends the
 // program, its window and its loop: idle, and with the pop-up menu open.
 TEST_F(PostedMessages, ACloseSentByAnotherThreadEndsTheWindowAndItsLoop) {
-    for (const bool menuOpen : {false}) {
+    for (const bool menuOpen : {false, true}) {
         EndlessSource source;
         window::Form1 form(GetModuleHandleW(nullptr), source);
         form.Load();
