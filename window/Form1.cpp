@@ -37,12 +37,8 @@ constexpr COLORREF kFieldTextColour = RGB(255, 255, 255);
 constexpr UINT kJackpotStyle = MB_OK | MB_ICONINFORMATION | MB_DEFBUTTON1 | MB_APPLMODAL;  // 0x40
 
 void SetCaption(HWND control, const std::wstring& text) {
-    // Sent, not through SetWindowText, so that the guard meets this very
-    // buffer: a send on the window's own thread calls its procedures directly.
     const OwnText own(text.c_str());
-    win32::Checked("WM_SETTEXT", [&] {
-        return SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) != FALSE;
-    });
+    win32::Checked("SetWindowText", [&] { return SetWindowTextW(control, text.c_str()); });
 }
 
 HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, const layout::PixelBox& box,

@@ -2,6 +2,8 @@
 
 #include <dde.h>
 
+#include <cwchar>
+
 #include "win32/Dpi.h"
 #include "win32/Win32Error.h"
 #include "window/FixedSize.h"
@@ -106,8 +108,10 @@ bool IsAnotherThreadsLook(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!SentByAnotherThread()) return false;
     switch (message) {
         case WM_SETTEXT:
-            // Another process's text comes as a copy, at another address.
-            return !ownText || reinterpret_cast<const wchar_t*>(lParam) != ownText;
+            // Told by its text, not its address: nothing promises that a
+            // send on the window's own thread hands the very buffer on, and
+            // the same text from anyone else changes nothing.
+            return !ownText || !lParam || std::wcscmp(reinterpret_cast<const wchar_t*>(lParam), ownText) != 0;
         case WM_SETFONT:
             return !ownFont || reinterpret_cast<HFONT>(wParam) != ownFont;
         case WM_SETREDRAW:  // the program sends none
