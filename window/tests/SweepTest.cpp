@@ -167,6 +167,7 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
     HWND stuckTarget = nullptr;
     long refusedPosts = 0, syncOnly = 0, unanswered = 0;
     const auto started = std::chrono::steady_clock::now();
+    std::atomic<bool> loopEnded{false};
     std::thread other([&] {
         // Only what the window's side follows counts.
         testing_support::LowAccessCounter::IgnoreThisThread();
@@ -231,9 +232,21 @@ TEST(Sweep, EveryMessagePostedAndSentLeavesTheWindowAndItsDraw) {
             std::fflush(stderr);
             ExitProcess(1);
         }
-        SendMessageTimeoutW(marker, kEndLoop, 0, 0, SMTO_NORMAL, 5000, nullptr);
+        // A menu's loop left open may take the quit for itself and end
+        // alone (Wine 10's does): quit again until the test's loop has ended.
+        for (int tries = 0; tries < 10; ++tries) {
+            SendMessageTimeoutW(marker, kEndLoop, 0, 0, SMTO_NORMAL, 5000, nullptr);
+            if (WaitFor([&] { return loopEnded.load(); }, std::chrono::seconds(3))) return;
+            std::printf("the loop did not end on quit %d\n", tries + 1);
+            std::fflush(stdout);
+        }
+        std::fprintf(stderr, "FAILED: the loop did not end on ten quits\n");
+        EnumThreadWindows(GetWindowThreadProcessId(form.hwnd(), nullptr), &NameVisibleWindow, 0);
+        std::fflush(stderr);
+        ExitProcess(1);
     });
     window::RunMessageLoop(nullptr);
+    loopEnded = true;
     other.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf(
