@@ -97,12 +97,9 @@ HFONT ownFont = nullptr;
 bool ownDestruction = false;
 }  // namespace
 
-OwnText::OwnText(const wchar_t* text) noexcept : before_(ownText) { ownText = text; }
-OwnText::~OwnText() { ownText = before_; }
-OwnFont::OwnFont(HFONT font) noexcept : before_(ownFont) { ownFont = font; }
-OwnFont::~OwnFont() { ownFont = before_; }
-OwnDestruction::OwnDestruction() noexcept : before_(ownDestruction) { ownDestruction = true; }
-OwnDestruction::~OwnDestruction() { ownDestruction = before_; }
+OwnText::OwnText(const wchar_t* text) noexcept : OwnValue(ownText, text) {}
+OwnFont::OwnFont(HFONT font) noexcept : OwnValue(ownFont, font) {}
+OwnDestruction::OwnDestruction() noexcept : OwnValue(ownDestruction, true) {}
 
 bool IsAnotherThreadsLook(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!SentByAnotherThread()) return false;

@@ -33,37 +33,35 @@ bool SentByAnotherThread();
 // inside such a send (another program's hook can make it wait), other
 // threads' sent messages get in. So the program's own are known by what they
 // carry: its text, its font, destroy messages within its own DestroyWindow.
-class OwnText {
+template <class Value>
+class OwnValue {
+public:
+    OwnValue(const OwnValue&) = delete;
+    OwnValue& operator=(const OwnValue&) = delete;
+
+protected:
+    // Sets `slot` while it lives, then puts back what was there: they nest.
+    OwnValue(Value& slot, Value value) noexcept : slot_(slot), before_(slot) { slot_ = value; }
+    ~OwnValue() { slot_ = before_; }
+
+private:
+    Value& slot_;
+    Value before_;
+};
+
+class OwnText : OwnValue<const wchar_t*> {
 public:
     explicit OwnText(const wchar_t* text) noexcept;
-    OwnText(const OwnText&) = delete;
-    OwnText& operator=(const OwnText&) = delete;
-    ~OwnText();
-
-private:
-    const wchar_t* before_;
 };
 
-class OwnFont {
+class OwnFont : OwnValue<HFONT> {
 public:
     explicit OwnFont(HFONT font) noexcept;
-    OwnFont(const OwnFont&) = delete;
-    OwnFont& operator=(const OwnFont&) = delete;
-    ~OwnFont();
-
-private:
-    HFONT before_;
 };
 
-class OwnDestruction {
+class OwnDestruction : OwnValue<bool> {
 public:
     OwnDestruction() noexcept;
-    OwnDestruction(const OwnDestruction&) = delete;
-    OwnDestruction& operator=(const OwnDestruction&) = delete;
-    ~OwnDestruction();
-
-private:
-    bool before_;
 };
 
 // Another thread sent this WM_SETTEXT, WM_SETFONT or WM_SETREDRAW, and it is
